@@ -1,0 +1,36 @@
+#pragma once
+// Kestrel's process-wide state: the working image and the flags and colours
+// that several windows share. One instance lives for the whole process; tests
+// make their own.
+#include <cstdint>
+
+#include "Platform.h"
+#include "WorkingImage.h"
+
+namespace kestrel {
+
+using Rgb = std::uint32_t;  // 0xRRGGBB
+constexpr Rgb RGB(int r, int g, int b) {
+    return (static_cast<Rgb>(r) << 16) | (static_cast<Rgb>(g) << 8) | static_cast<Rgb>(b);
+}
+
+struct Module1 {
+    explicit Module1(Platform& platform) : platform(platform) {}
+
+    Platform& platform;
+    WorkingImage image;
+
+    bool HexDigitsAllowed = false;
+    std::int16_t PatternIndex = 0;
+    std::int32_t RangeFirst = 0;
+    std::int32_t RangeLast = 0;
+    std::uint8_t HexLines = 0;
+    std::int16_t WindowFrom = 0;
+    std::int16_t WindowTo = 0;
+    std::int16_t MarkShift = 0;
+    Rgb HexBaseColour = 0;
+    Rgb HexAltColour = 0;
+    Rgb HexMarkColour = 0;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,48 @@
+#include "QtPlatform.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Failure.h"
+
+namespace kestrel {
+
+void QtPlatform::showMessage(const std::string& text, const std::string& title, MessageIcon icon) {
+    QMessageBox box;
+    box.setWindowTitle(title.empty() ? QApplication::applicationDisplayName() : QString::fromStdString(title));
+    // The texts carry CR LF line breaks; a label shows LF alone.
+    box.setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    switch (icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+std::string QtPlatform::inputBox(const std::string& prompt, const std::string& title,
+                                 const std::string& defaultText) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(title),
+                                                 QString::fromStdString(prompt), QLineEdit::Normal,
+                                                 QString::fromStdString(defaultText), &ok);
+    return ok ? answer.toStdString() : std::string();
+}
+
+void QtPlatform::endProcess(int exitCode) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+void QtPlatform::startNewInstance() {
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {}))
+        throw Failure(Failure::FileError, "File not found");
+}
+
+}  // namespace kestrel

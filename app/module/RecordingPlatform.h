@@ -1,0 +1,51 @@
+#pragma once
+// A platform for tests: records every message, answers input boxes from a
+// queue, and notes the end of the process instead of ending.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+
+namespace kestrel {
+
+class RecordingPlatform final : public Platform {
+public:
+    struct Message {
+        std::string text;
+        std::string title;
+        MessageIcon icon;
+    };
+    struct Question {
+        std::string prompt;
+        std::string title;
+        std::string defaultText;
+    };
+
+    std::vector<Message> messages;
+    std::vector<Question> questions;
+    std::deque<std::string> answers;  // "" stands for a cancelled box
+    int newInstances = 0;
+    bool ended = false;
+    int exitCode = -1;
+
+    void showMessage(const std::string& text, const std::string& title, MessageIcon icon) override {
+        messages.push_back({text, title, icon});
+    }
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override {
+        questions.push_back({prompt, title, defaultText});
+        if (answers.empty()) return {};
+        std::string answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void endProcess(int code) override {
+        ended = true;
+        exitCode = code;
+    }
+    void startNewInstance() override { ++newInstances; }
+    bool hasEnded() const override { return ended; }
+};
+
+}  // namespace kestrel

@@ -1,0 +1,69 @@
+#include "FileSlot.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Failure.h"
+
+namespace kestrel {
+
+void FileSlot::open(const std::string& path) {
+    if (isOpen()) throw Failure::fileAlreadyOpen();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) throw Failure::fromErrno(errno);
+    fd_ = fd;
+}
+
+void FileSlot::close() noexcept {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+std::int64_t FileSlot::length() const {
+    struct stat st {};
+    if (!isOpen()) throw Failure(Failure::FileError, "Bad file name or number");
+    if (::fstat(fd_, &st) != 0) throw Failure::fromErrno(errno);
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+std::size_t FileSlot::readUpTo(std::uint8_t* into, std::size_t count) {
+    if (!isOpen()) throw Failure(Failure::FileError, "Bad file name or number");
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(fd_, into + done, count - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw Failure::fromErrno(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void FileSlot::readFromStart(std::uint8_t* into, std::size_t count) {
+    if (readUpTo(into, count) != count) throw Failure(Failure::FileError, "Input past end of file");
+}
+
+void FileSlot::writeFromStart(const std::uint8_t* from, std::size_t count) {
+    if (!isOpen()) throw Failure(Failure::FileError, "Bad file name or number");
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pwrite(fd_, from + done, count - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw Failure::fromErrno(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void deleteFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) throw Failure::fromErrno(errno);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,36 @@
+#pragma once
+// The one file Kestrel may have open at a time. Every open is read-write,
+// creates a missing file empty and never shortens an existing one; opening
+// while the slot is busy is the "file already open" failure (code 55).
+#include <cstdint>
+#include <string>
+
+namespace kestrel {
+
+class FileSlot {
+public:
+    FileSlot() = default;
+    FileSlot(const FileSlot&) = delete;
+    FileSlot& operator=(const FileSlot&) = delete;
+    ~FileSlot() { close(); }
+
+    void open(const std::string& path);
+    // Closing an empty slot does nothing.
+    void close() noexcept;
+    bool isOpen() const noexcept { return fd_ >= 0; }
+
+    std::int64_t length() const;
+    // Whole transfers from the file's first byte.
+    void readFromStart(std::uint8_t* into, std::size_t count);
+    // Reads up to count bytes; returns how many the file held.
+    std::size_t readUpTo(std::uint8_t* into, std::size_t count);
+    void writeFromStart(const std::uint8_t* from, std::size_t count);
+
+private:
+    int fd_ = -1;
+};
+
+// Deleting a file (the settings file at shutdown). A missing file is a failure.
+void deleteFile(const std::string& path);
+
+}  // namespace kestrel

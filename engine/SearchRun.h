@@ -1,0 +1,46 @@
+#pragma once
+// The search-and-replace run's core, a function of its parameters: it never
+// touches a window or a file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ByteImage.h"
+#include "MatchTable.h"
+
+namespace kestrel {
+
+struct BytePair {
+    std::int16_t low = 0;
+    std::int16_t high = 0;
+    bool operator==(const BytePair&) const = default;
+};
+
+// A decimal field's number through the last four digits of its hex text.
+BytePair PairFromNumber(std::int32_t number);
+BytePair PairFromDecimalText(const std::string& text);
+
+struct SearchParameters {
+    std::int32_t RangeFirst = 0;  // 1-based index: Start + 1
+    std::int32_t RangeLast = 0;   // End
+    BytePair SearchPair;
+    BytePair ReplacePair;
+    bool OneByteSearch = false;
+    bool IncreaseResults = true;
+    bool ListMatches = true;
+    std::int32_t ExtraValue = 0;
+    BytePair ExtraPair;
+    bool ExtraTwoBytes = false;
+    std::int16_t ExtraOffset = 2;
+};
+
+struct SearchResult {
+    ByteImage WorkCopy;
+    std::int32_t ReplacementCount = 0;
+    MatchTable Matches;  // the records (padded to 12), only when listing
+};
+
+SearchResult RunSearch(const ByteImage& RomImage, const SearchParameters& parameters,
+                       const ExclusionList& exclusions);
+
+}  // namespace kestrel

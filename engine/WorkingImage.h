@@ -1,0 +1,43 @@
+#pragma once
+// The working file and its base image: the file the user chose, held whole in
+// memory, and the whole-file transfers between the two.
+#include <cstdint>
+#include <string>
+
+#include "ByteImage.h"
+#include "FileSlot.h"
+
+namespace kestrel {
+
+struct ChosenPath {
+    std::string FileStem;
+    std::string FileTail;
+};
+
+// Splits at the name's last "." so that stem + tail is always the chosen file;
+// the tail keeps the dot. No extension (or only a leading dot): empty tail.
+ChosenPath SplitChosenPath(const std::string& directory, const std::string& fileName);
+
+class WorkingImage {
+public:
+    std::string FileStem;
+    std::string FileTail;
+    ByteImage RomImage;
+    std::int32_t MaxAddress = 0;
+    // File number 1: the only file Kestrel ever has open.
+    FileSlot slot;
+
+    std::string workingFilePath() const { return FileStem + FileTail; }
+    std::string rescueCopyPath() const { return FileStem + " " + FileTail; }
+
+    void LoadBaseImage();
+    void WriteBaseImage();
+    // Writes the run's copy over the working file, then shrinks it to two bytes.
+    void WriteWorkCopy(ByteImage& workCopy);
+    // Adopts the working file's present content as the base image, in place.
+    void ReloadBaseImage();
+    // Writes the base image to the rescue copy beside the working file.
+    void WriteRescueCopy();
+};
+
+}  // namespace kestrel

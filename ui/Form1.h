@@ -1,0 +1,192 @@
+#pragma once
+// Kestrel's main window. Controls carry the names the rest of Kestrel uses for
+// them, and every event goes to a handler named after its control and event
+// (Text3_Change, CorruptCommand1_Click, ...). Handlers are public so that the
+// start-up, the settings and the tests run them exactly as a user's action does.
+//
+// The handlers live in one file per concern:
+//   Form1_Layout.cpp   controls, pictures, menus, image-button presses
+//   Form1_Fields.cpp   key filter, focus modes, value fields, Check1
+//   Form1_Corrupt.cpp  corrupt menu, options, runs, range buttons
+//   Form1_List.cpp     match list pages, drawn scroller, list menu
+//   Form1_Hex.cpp      hex window, colouring, Lines choice
+//   Form1_HexEdit.cpp  overwrite editing, save, Go To
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "MatchTable.h"
+#include "Module1.h"
+#include "Trap.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QScrollBar;
+
+namespace kestrel {
+
+class CheckList;
+class DrawnScroller;
+class ImageButton;
+class LimitedField;
+class RichTextBox;
+class ToggleButton;
+
+// A hidden holder of an image button's two pictures.
+struct PictureHolder {
+    QPixmap up;
+    QPixmap down;
+};
+
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Form1(Module1& module, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    Module1& module;
+    Trap trap;
+
+    // Set by the start-up: what closing the window runs (restore, settings, end).
+    std::function<void()> onUnload;
+
+    // ---- window state ----
+    MatchTable Matches;
+    std::int32_t ListTop = 0;
+    bool ScrollerHasFocus = false;
+
+    // ---- controls ----
+    RichTextBox* HexEditor = nullptr;
+    QFrame* Frame1 = nullptr;
+    ImageButton* HexEditorCommand1 = nullptr;
+    std::array<QLabel*, 4> Label6{};
+    LimitedField* Text1 = nullptr;
+    LimitedField* Text2 = nullptr;
+    LimitedField* Text3 = nullptr;
+    LimitedField* Text4 = nullptr;
+    LimitedField* Text5 = nullptr;
+    std::array<ImageButton*, 2> RangeCommand1{};
+    ImageButton* CorruptCommand1 = nullptr;
+    CheckList* StoredList1 = nullptr;
+    QScrollBar* FScroll2 = nullptr;
+    DrawnScroller* FScroll1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    ToggleButton* Check1 = nullptr;
+    RichTextBox* RTB1 = nullptr;  // hidden scratch box for the coloured hex text
+    ImageButton* HelpCommand1 = nullptr;  // never shown
+    PictureHolder Command2;         // pictures of HexEditorCommand1
+    PictureHolder CorruptCommand2;  // pictures of CorruptCommand1
+    std::array<PictureHolder, 3> Command3;  // RangeCommand1(0), (1), HelpCommand1
+
+    // ---- popup menus (hidden tops; indices count separators) ----
+    QMenu* mnuListChoices = nullptr;
+    std::array<QAction*, 2> mnuList{};
+    QMenu* mnuCorruptChoices = nullptr;
+    std::array<QAction*, 8> mnuCorrupt{};
+    QMenu* mnuCorruptOptionsMenu = nullptr;  // opened by mnuCorrupt(4)
+    std::array<QAction*, 4> mnuCorruptOptions{};
+    QMenu* mnuPatternsMenu = nullptr;  // opened by mnuCorruptOptions(1)
+    std::array<QAction*, 5> mnuPatterns{};
+    QMenu* mnuHexEditorChoices = nullptr;
+    std::array<QAction*, 4> mnuHexEditor{};
+    QMenu* mnuHexOptionsMenu = nullptr;  // opened by mnuHexEditor(3)
+    QMenu* mnuHexLinesMenu = nullptr;    // opened by mnuHexOptions
+    QAction* mnuHexOptions = nullptr;
+    std::array<QAction*, 6> mnuHexLines{};
+
+    // ---- layout and pictures (Form1_Layout.cpp) ----
+    // The load set-up: pictures onto the image buttons, window colours.
+    void LoadSetUp();
+    void Form_MouseMove();
+    void Frame1_MouseMove();
+    void RangeCommand1_MouseDown(int index);
+    void RangeCommand1_MouseUp(int index);
+    void CorruptCommand1_MouseDown();
+    void CorruptCommand1_MouseUp();
+    void HexEditorCommand1_MouseDown();
+    void HexEditorCommand1_MouseUp();
+    void HelpCommand1_MouseDown();
+    void HelpCommand1_MouseUp();
+    void HelpCommand1_Click();
+    void setCaption(const QString& caption);
+    void setBusy(bool busy);
+
+    // ---- key filter and value fields (Form1_Fields.cpp) ----
+    void Form_KeyPress(std::int16_t& key);
+    void HexEditor_GotFocus();
+    void Text1_GotFocus();
+    void Text2_GotFocus();
+    void Text3_GotFocus();
+    void Text4_GotFocus();
+    void Text5_GotFocus();
+    void Text3_Change();
+    void Text4_Change();
+    void Text5_Change();
+    void Text3_MouseDown(int button);
+    void Text4_MouseDown(int button);
+    void Text5_MouseDown(int button);
+    void Check1_Click();
+
+    // ---- corrupt menu, options and runs (Form1_Corrupt.cpp) ----
+    void mnuCorrupt_Click(int index);
+    void mnuCorruptOptions_Click(int index);
+    void mnuPatterns_Click(int index);
+    void ApplyInputLook(Rgb colour, std::int16_t scope);
+    void CorruptCommand1_Click();
+    void CorruptCommand2_Click();
+    void RangeCommand1_Click(int index);
+    void RefreshWorkingFile();
+
+    // ---- match list and scroller (Form1_List.cpp) ----
+    // The page draw is FScroll1's mouse move; button 1 is the left button alone.
+    void FScroll1_MouseMove(int button, double y);
+    void FScroll1_MouseDown(int button, double y);
+    void FScroll1_MouseUp(int button);  // the check-mark apply
+    void FScroll1_GotFocus();
+    void FScroll1_LostFocus();
+    void FScroll2_Change();
+    void mnuList_Click(int index);
+    void StoredList1_MouseDown(int button);
+    void StoredList1_Click();
+    double FScroll1ScaleHeight() const;
+    void setFScroll1ScaleHeight(double height);
+
+    // ---- hex window (Form1_Hex.cpp) ----
+    // First step of StoredList1_Click; false when the image is smaller than
+    // the window, which ends the whole row click.
+    bool HexStep();
+    void RTB1_Change();
+    void mnuHexLines_Click(int index);
+
+    // ---- hex editing and Go To (Form1_HexEdit.cpp) ----
+    void HexEditor_KeyPress(std::int16_t key);
+    void HexEditorCommand1_Click();
+    void mnuHexEditor_Click(int index);
+    void GoTo();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // The key preview and the fields' focus and mouse events (Form1_Fields.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Each concern builds and connects its own controls.
+    void buildLayout();
+    void connectFields();
+    void connectCorrupt();
+    void connectList();
+    void connectHex();
+};
+
+// The key filter: hex mode passes digits and A-F (a-f made capitals), decimal
+// mode digits only; Backspace always; anything else becomes 0.
+std::int16_t FilterKeys(std::int16_t& key, bool hexDigitsAllowed);
+
+}  // namespace kestrel
