@@ -1,0 +1,64 @@
+#pragma once
+// The main window on a temporary working file, loaded the way the start-up
+// loads it, shown offscreen and active, with a recording platform in place of
+// the desktop's dialogs and process control.
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Form1.h"
+#include "Module1.h"
+#include "RecordingPlatform.h"
+#include "TempDir.h"
+#include "WorkingImage.h"
+
+namespace kestrel::testing {
+
+class Form1Fixture : public ::testing::Test {
+protected:
+    // Writes the bytes to a fresh working file and opens the window on it.
+    void openWindow(const std::vector<std::uint8_t>& bytes, const std::string& fileName = "GAME.SMC") {
+        workingFile = dir.file(fileName);
+        writeBytes(workingFile, bytes);
+        const ChosenPath chosen = SplitChosenPath(dir.path().string(), fileName);
+        module.image.FileStem = chosen.FileStem;
+        module.image.FileTail = chosen.FileTail;
+
+        // What Main sets before any window exists.
+        module.HexDigitsAllowed = true;
+        module.HexAltColour = RGB(255, 255, 255);
+        module.HexBaseColour = RGB(175, 175, 255);
+        module.HexMarkColour = RGB(255, 255, 125);
+
+        form = std::make_unique<Form1>(module);
+        form->Matches.Reset();
+        form->FScroll1_MouseMove(1, 0.0);
+        module.image.LoadBaseImage();
+        form->LoadSetUp();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // A file of n bytes counting up from 0 (wrapping at 256).
+    static std::vector<std::uint8_t> countingBytes(std::size_t n) {
+        std::vector<std::uint8_t> bytes(n);
+        for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+        return bytes;
+    }
+
+    std::vector<std::uint8_t> fileBytes() const { return readBytes(workingFile); }
+
+    TempDir dir;
+    RecordingPlatform platform;
+    Module1 module{platform};
+    std::unique_ptr<Form1> form;
+    std::string workingFile;
+};
+
+}  // namespace kestrel::testing
