@@ -31,10 +31,16 @@ using RandomDraw = std::function<double()>;
 
 // Seconds since midnight, the seed the window uses.
 double SecondsSinceMidnight();
+// The seconds as a single-precision number, fraction included, turned into a
+// seed: runs a moment apart draw different bytes.
+std::uint64_t SeedFromSeconds(double seconds);
 
 // Writes the pattern into workCopy (a copy of rom) at RangeFirst, RangeFirst +
 // step, ... up to RangeLast. Random and Scramble draw from draw().
 void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeFirst, std::int32_t rangeLast,
                   std::uint8_t patternStep, Pattern pattern, const RandomDraw& draw);
+// The same bytes for the same numbers, drawing straight from the source.
+void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeFirst, std::int32_t rangeLast,
+                  std::uint8_t patternStep, Pattern pattern, RandomSource& source);
 
 }  // namespace kestrel

@@ -1,0 +1,56 @@
+#include "MatchTable.h"
+
+#include <algorithm>
+
+#include "Failure.h"
+#include "HexText.h"
+
+namespace kestrel {
+
+namespace {
+constexpr std::int16_t True = -1;
+constexpr std::int16_t False = 0;
+constexpr std::size_t EmptyTableSize = 12;
+}  // namespace
+
+void MatchTable::Reset() { records.assign(EmptyTableSize, MatchRecord{}); }
+
+ExclusionList MatchTable::TakeExclusionList() const {
+    ExclusionList list;
+    for (const MatchRecord& record : records) {
+        if (record.Protected != False) list.entries.push_back(PadHex(HexText(record.Address), 6));
+    }
+    if (list.entries.empty()) list.entries.push_back("FFFFFF");
+    // The entries are what the user's check marks say; the set answers the
+    // run's question for each occurrence without walking the list again.
+    for (const std::string& entry : list.entries) list.set_.insert(ReadHex(entry));
+    return list;
+}
+
+void MatchTable::Record(std::int32_t k, std::int32_t address, std::int32_t value) {
+    if (k < 1 || k > MaxRecordedMatches) return;
+    records.resize(static_cast<std::size_t>(k));
+    records[static_cast<std::size_t>(k - 1)] = MatchRecord{address, value, False};
+}
+
+void MatchTable::Pad() {
+    if (records.size() < EmptyTableSize) records.resize(EmptyTableSize);
+}
+
+void MatchTable::SetProtection(std::int32_t index, std::int16_t flag) {
+    if (index < 0 || index > UpperBound()) throw Failure::outOfRange();
+    records[static_cast<std::size_t>(index)].Protected = flag;
+}
+
+void MatchTable::ReverseSelection() {
+    for (MatchRecord& record : records) record.Protected = record.Protected == True ? False : True;
+}
+
+void MatchTable::ShrinkToOne() { records.resize(1); }
+
+double MatchTable::ScrollerExtentAfterRun(bool listing) const {
+    if (!listing) return 1;
+    return std::max(UpperBound() - 10, 1);
+}
+
+}  // namespace kestrel
