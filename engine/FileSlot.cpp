@@ -62,8 +62,8 @@ void FileSlot::writeFromStart(const std::uint8_t* from, std::size_t count) {
     }
 }
 
-void deleteFile(const std::string& path) {
-    if (::unlink(path.c_str()) != 0) throw Failure::fromErrno(errno);
+void deleteFileIfPresent(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw Failure::fromErrno(errno);
 }
 
 }  // namespace kestrel

@@ -30,7 +30,8 @@ private:
     int fd_ = -1;
 };
 
-// Deleting a file (the settings file at shutdown). A missing file is a failure.
-void deleteFile(const std::string& path);
+// Deleting a file (the settings file at shutdown). A file that is already gone
+// is no failure; anything else that stops the deletion is.
+void deleteFileIfPresent(const std::string& path);
 
 }  // namespace kestrel

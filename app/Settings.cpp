@@ -1,0 +1,80 @@
+#include "Settings.h"
+
+#include <QAction>
+
+#include "FileSlot.h"
+#include "Form1.h"
+#include "HexText.h"
+#include "LimitedField.h"
+#include "Narrowing.h"
+#include "ToggleButton.h"
+
+namespace kestrel {
+namespace {
+
+constexpr std::uint8_t kLinesOfItem[6] = {0, 1, 3, 5, 7, 9};
+
+QString text(const LimitedField* field) { return field->text(); }
+std::int32_t decimalField(const LimitedField* field) {
+    return NarrowToInt32(ReadDecimal(field->text().toStdString()));
+}
+
+}  // namespace
+
+SettingsRecord ReadSettingsFile(Module1& module, const std::string& path) {
+    FileSlot& slot = module.image.slot;
+    slot.open(path);
+    SettingsRecord::Bytes bytes{};
+    const std::size_t length = slot.readUpTo(bytes.data(), bytes.size());
+    slot.close();
+    SettingsRecord settings = SettingsRecord::decode(bytes.data(), length);
+    module.HexLines = settings.hexLines;
+    return settings;
+}
+
+void ApplySettings(Form1& form, const SettingsRecord& settings) {
+    if (settings.oneByteSearch == 1) form.mnuCorruptOptions_Click(0);
+    if (settings.pattern <= 4) form.mnuPatterns_Click(settings.pattern);
+    if (settings.increaseInverted == 1) form.mnuCorruptOptions_Click(3);
+    if (settings.extraPosition <= 2) form.Check1->setValue(settings.extraPosition);
+
+    for (int item = 0; item < 6; ++item)
+        if (form.module.HexLines == kLinesOfItem[item]) form.mnuHexLines_Click(item);
+
+    form.Text1->setText(QString::fromStdString(HexText(settings.start)));
+    form.Text2->setText(QString::fromStdString(HexText(settings.end)));
+    form.Text3->setText(QString::fromStdString(DecimalText(settings.value)));
+    form.Text4->setText(QString::fromStdString(DecimalText(settings.change)));
+    form.Text5->setText(QString::fromStdString(DecimalText(settings.to)));
+}
+
+SettingsRecord CurrentSettings(Form1& form) {
+    SettingsRecord s;
+    s.oneByteSearch = form.mnuCorruptOptions[0]->isChecked() ? 1 : 0;
+    s.pattern = static_cast<std::uint8_t>(form.module.PatternIndex);
+    s.increaseInverted = form.mnuCorruptOptions[3]->isChecked() ? 0 : 1;
+    s.extraPosition = static_cast<std::uint8_t>(form.Check1->value());
+    s.hexLines = form.module.HexLines;
+    s.start = ReadHex(text(form.Text1).toStdString());
+    s.end = ReadHex(text(form.Text2).toStdString());
+    s.value = decimalField(form.Text3);
+    s.change = decimalField(form.Text4);
+    s.to = decimalField(form.Text5);
+    return s;
+}
+
+void Form_Unload(Form1& form, const std::string& settingsPath) {
+    form.trap("Form_Unload", [&] {
+        form.module.image.WriteBaseImage();
+        form.Matches.ShrinkToOne();
+        const SettingsRecord::Bytes bytes = CurrentSettings(form).encode();
+        deleteFileIfPresent(settingsPath);
+        FileSlot& slot = form.module.image.slot;
+        slot.open(settingsPath);
+        slot.writeFromStart(bytes.data(), bytes.size());
+        slot.close();
+        form.module.platform.endProcess(0);
+    });
+}
+
+}  // namespace kestrel
