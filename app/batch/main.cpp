@@ -1,0 +1,63 @@
+// kestrel-batch: one corruption run from the command line, for scripts,
+// reproducible corruptions and the benchmark. See HelpText for the options.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "AddressRange.h"
+#include "BatchOptions.h"
+#include "BatchRun.h"
+#include "Failure.h"
+#include "ImageFiles.h"
+
+namespace {
+
+constexpr int Done = 0;
+constexpr int RangeRefused = 1;
+constexpr int CannotRun = 2;
+
+int Complain(const std::string& message) {
+    std::fprintf(stderr, "kestrel-batch: %s\n", message.c_str());
+    return CannotRun;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+    using namespace kestrel::batch;
+    const BatchOptions options = ParseOptions(arguments);
+    if (options.help) {
+        std::fputs(HelpText, stdout);
+        return Done;
+    }
+    CheckOutput(options.input, options.output);
+    const kestrel::ByteImage rom(ReadInput(options.input));
+
+    const BatchResult result = RunBatch(options, rom);
+    if (result.rangeRefused) {
+        std::fprintf(stderr, "%s\n", kestrel::RangeRefusedMessage);
+        return RangeRefused;
+    }
+    ReplaceOutput(options.output, result.workCopy.bytes());
+
+    std::string printed;
+    for (const std::string& row : result.rows) printed.append(row).append("\n");
+    printed.append(result.caption).append("\n");
+    std::fwrite(printed.data(), 1, printed.size(), stdout);
+    return Done;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const kestrel::batch::UsageError& error) {
+        return Complain(std::string(error.what()) + " (see kestrel-batch --help)");
+    } catch (const kestrel::batch::FileError& error) {
+        return Complain(error.what());
+    } catch (const kestrel::Failure& failure) {
+        return Complain("the run failed: " + failure.description());
+    } catch (const std::exception& error) {
+        return Complain(std::string("the run failed: ") + error.what());
+    }
+}

@@ -1,0 +1,246 @@
+// Runs the real kestrel-batch program and looks at what it prints, its exit
+// status and the files it leaves.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrel::testing::readBytes;
+using kestrel::testing::TempDir;
+using kestrel::testing::writeBytes;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string TextOf(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class BatchTool : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string input = dir.file("game.bin");
+    std::string output = dir.file("out.bin");
+
+    Outcome Run(const std::vector<std::string>& arguments) const {
+        std::string command = ShellQuoted(KESTREL_BATCH_PROGRAM);
+        for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
+        const std::string out = dir.file("stdout.txt");
+        const std::string err = dir.file("stderr.txt");
+        command += " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);
+        const int raw = std::system(command.c_str());
+        Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TextOf(out), TextOf(err)};
+        fs::remove(out);
+        fs::remove(err);
+        return outcome;
+    }
+
+    // Files in the folder besides INPUT: a run must leave no temporary behind.
+    std::vector<std::string> OtherFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename() != "game.bin") names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// 64 bytes of 0xEE with the given bytes placed at 0-based addresses.
+std::vector<std::uint8_t> Image(const std::map<int, std::vector<std::uint8_t>>& placed, std::size_t size = 64) {
+    std::vector<std::uint8_t> bytes(size, 0xEE);
+    for (const auto& [address, run] : placed)
+        std::copy(run.begin(), run.end(), bytes.begin() + address);
+    return bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(BatchTool, SearchWritesTheChangedCopyAndListsItsRows) {
+    const auto base = Image({{10, {0x41, 0x41, 0x41}}, {40, {0x2C, 0x01}}});
+    writeBytes(input, base);
+    const Outcome run = Run({input, "-o", output, "--start", "0", "--end", "3F", "--change", "16705", "--to",
+                             "16962", "--list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{"$00000A = 16962($4242)", "$00000B = 16963($4243)", "Kestrel - 2 matches!"}));
+    auto expected = base;
+    expected[10] = 0x42, expected[11] = 0x43, expected[12] = 0x42;
+    EXPECT_EQ(readBytes(output), expected);
+    EXPECT_EQ(readBytes(input), base) << "INPUT is only read";
+    EXPECT_EQ(OtherFiles(), (std::vector<std::string>{"out.bin"}));
+}
+
+TEST_F(BatchTool, OptionsReachTheRunAsTheWindowsFieldsWould) {
+    writeBytes(input, Image({{10, {0x41}}, {20, {0x41}}, {30, {0x56, 0x34, 0x12}}, {40, {0x34, 0x12, 0x56}}}));
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one byte, rising past 255",
+         {"--one-byte", "--change", "65", "--to", "255"},
+         {"$00000A = 255($FF)", "$000014 = 0($00)", "Kestrel - 2 matches!"}},
+        {"one byte, not rising",
+         {"--one-byte", "--change", "65", "--to", "300", "--no-increase"},
+         {"$00000A = 44($2C)", "$000014 = 44($2C)", "Kestrel - 2 matches!"}},
+        {"protected address",
+         {"--one-byte", "--change", "65", "--to", "66", "--protect", "14,3F"},
+         {"$00000A = 66($42)", "Kestrel - 1 matches!"}},
+        {"extra value after", {"--change", "4660", "--to", "1", "--value", "86"}, {"$000028 = 1($0001)", "Kestrel - 1 matches!"}},
+        {"extra value before",
+         {"--change", "4660", "--to", "1", "--value", "86", "--before"},
+         {"$00001F = 1($0001)", "Kestrel - 1 matches!"}},
+        {"range from 15", {"--one-byte", "--change", "65", "--to", "66", "--start", "f"}, {"$000014 = 66($42)", "Kestrel - 1 matches!"}},
+        {"no --list prints the caption only", {"--one-byte", "--change", "65"}, {"Kestrel - 2 matches!"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{input, "-o", output, "--end", "3F"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        if (std::string(c.name) != "no --list prints the caption only") arguments.push_back("--list");
+        const Outcome run = Run(arguments);
+        EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(Lines(run.out), c.lines) << c.name;
+    }
+}
+
+TEST_F(BatchTool, EndBeyondTheImageIsClampedAndARefusedRangeWritesNothing) {
+    writeBytes(input, Image({{60, {0x41}}}, 70));
+    Outcome run = Run({input, "-o", output, "--one-byte", "--change", "65", "--end", "FFFFFF", "--list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"$00003C = 0($00)", "Kestrel - 1 matches!"}));
+
+    fs::remove(output);
+    for (const auto& [start, end] : std::vector<std::pair<std::string, std::string>>{{"10", "10"}, {"20", "10"}, {"0", "0"}}) {
+        run = Run({input, "-o", output, "--start", start, "--end", end});
+        EXPECT_EQ(run.status, 1) << start << ' ' << end;
+        EXPECT_EQ(run.err, "End address must be larger than starting point.\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+TEST_F(BatchTool, PatternsUseTheSeedAndReportCompletion) {
+    std::vector<std::uint8_t> base(200);
+    for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<std::uint8_t>(i * 7);
+    writeBytes(input, base);
+
+    Outcome run = Run({input, "-o", output, "--pattern", "sloped", "--start", "4", "--end", "9"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Kestrel - Pattern Completed!\n");
+    auto sloped = base;
+    sloped[4] = 1, sloped[6] = 2, sloped[8] = 3;  // two-byte mode: every second byte
+    EXPECT_EQ(readBytes(output), sloped);
+
+    const std::vector<std::string> scramble{input, "-o", output, "--pattern", "scramble", "--one-byte",
+                                            "--end", "C7", "--seed", "12345", "--list"};
+    run = Run(scramble);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Kestrel - Pattern Completed!\n") << "a pattern run lists nothing";
+    const auto first = readBytes(output);
+    EXPECT_NE(first, base);
+    EXPECT_TRUE(std::is_permutation(first.begin(), first.end(), base.begin()));
+    Run(scramble);
+    EXPECT_EQ(readBytes(output), first) << "the same seed gives the same bytes";
+}
+
+TEST_F(BatchTool, OutputThroughALinkReplacesTheFileItNames) {
+    writeBytes(input, Image({{10, {0x41}}}));
+    const std::string real = dir.file("real.bin");
+    writeBytes(real, {1, 2, 3});
+    fs::create_symlink(real, output);
+    const Outcome run = Run({input, "-o", output, "--one-byte", "--change", "65", "--to", "66", "--end", "3F"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(output));
+    EXPECT_EQ(readBytes(real).at(10), 0x42);
+}
+
+TEST_F(BatchTool, HelpDescribesEveryOption) {
+    const Outcome run = Run({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* option : {"--start", "--end", "--change", "--to", "--value", "--before", "--one-byte",
+                               "--no-increase", "--pattern", "--seed", "--protect", "--list", "--output", "INPUT"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(BatchTool, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
+    writeBytes(input, Image({{10, {0x41}}}));
+    writeBytes(dir.file("empty.bin"), {});
+    fs::create_directory(dir.file("folder"));
+    fs::create_symlink(input, dir.file("link.bin"));
+    fs::create_hard_link(input, dir.file("hard.bin"));
+    const std::string previous = dir.file("previous.bin");
+    const std::vector<std::uint8_t> previousBytes{9, 8, 7};
+
+    const struct { const char* name; std::vector<std::string> arguments; std::string says; } cases[] = {
+        {"unknown option", {input, "-o", previous, "--fast"}, "--fast"},
+        {"flag given a value", {input, "-o", previous, "--list=1"}, "--list=1"},
+        {"option without its value", {input, "-o", previous, "--start"}, "--start"},
+        {"no INPUT", {"-o", previous}, "INPUT"},
+        {"two INPUTs", {input, input, "-o", previous}, "INPUT"},
+        {"no OUTPUT", {input}, "OUTPUT"},
+        {"missing INPUT", {dir.file("nowhere.bin"), "-o", previous}, "nowhere.bin"},
+        {"INPUT is a folder", {dir.file("folder"), "-o", previous}, "folder"},
+        {"empty INPUT", {dir.file("empty.bin"), "-o", previous}, "empty"},
+        {"OUTPUT is INPUT", {input, "-o", input}, "INPUT"},
+        {"OUTPUT is INPUT by another path", {input, "-o", dir.file("folder/../game.bin")}, "INPUT"},
+        {"OUTPUT is a link to INPUT", {input, "-o", dir.file("link.bin")}, "INPUT"},
+        {"OUTPUT is a hard link to INPUT", {input, "-o", dir.file("hard.bin")}, "INPUT"},
+        {"OUTPUT is a folder", {input, "-o", dir.file("folder")}, "folder"},
+        {"OUTPUT in a missing folder", {input, "-o", dir.file("missing/out.bin")}, "missing/out.bin"},
+        {"OUTPUT cannot be created", {input, "-o", "/proc/kestrel-out.bin", "--end", "3F"}, "/proc/kestrel-out.bin"},
+        {"start not hex", {input, "-o", previous, "--start", "xyz"}, "--start"},
+        {"end too long", {input, "-o", previous, "--end", "1000000"}, "--end"},
+        {"change not a number", {input, "-o", previous, "--change", "12a"}, "--change"},
+        {"to negative", {input, "-o", previous, "--to", "-5"}, "--to"},
+        {"value too long", {input, "-o", previous, "--value", "100000"}, "--value"},
+        {"value empty", {input, "-o", previous, "--value", ""}, "--value"},
+        {"seed not a number", {input, "-o", previous, "--pattern", "random", "--seed", "soon"}, "--seed"},
+        {"seed too large", {input, "-o", previous, "--seed", "18446744073709551616"}, "--seed"},
+        {"unknown pattern", {input, "-o", previous, "--pattern", "zigzag"}, "zigzag"},
+        {"protect not hex", {input, "-o", previous, "--protect", "10,zz"}, "--protect"},
+        {"protect with a gap", {input, "-o", previous, "--protect", "10,,20"}, "--protect"},
+    };
+    for (const auto& c : cases) {
+        writeBytes(previous, previousBytes);
+        const Outcome run = Run(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        const auto lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << c.name << ": " << run.err;
+        EXPECT_TRUE(lines[0].starts_with("kestrel-batch: ")) << c.name << ": " << lines[0];
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.name << ": " << lines[0];
+        EXPECT_EQ(readBytes(previous), previousBytes) << c.name << ": an existing OUTPUT stays as it was";
+        EXPECT_EQ(readBytes(input), Image({{10, {0x41}}})) << c.name << ": INPUT stays as it was";
+        EXPECT_EQ(OtherFiles(), (std::vector<std::string>{"empty.bin", "folder", "hard.bin", "link.bin", "previous.bin"}))
+            << c.name << ": no other file appears";
+    }
+}
+
+}  // namespace
