@@ -20,11 +20,21 @@ CheckList::CheckList(QWidget* parent) : QListWidget(parent) {
 
 void CheckList::removeAllRows() { clear(); }
 
-void CheckList::appendRow(const QString& text) {
+namespace {
+constexpr int NoRecordRole = Qt::UserRole + 1;
+}
+
+void CheckList::appendRow(const QString& text, bool standsForRecord) {
     auto* row = new QListWidgetItem(text);
     row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     row->setCheckState(Qt::Unchecked);
+    if (!standsForRecord) row->setData(NoRecordRole, true);
     addItem(row);
+}
+
+bool CheckList::rowStandsForRecord(int row) const {
+    const QListWidgetItem* it = item(row);
+    return it != nullptr && !it->data(NoRecordRole).toBool();
 }
 
 bool CheckList::isRowChecked(int row) const {

@@ -16,8 +16,10 @@ public:
     explicit CheckList(QWidget* parent = nullptr);
 
     void removeAllRows();
-    // Appends an unchecked row.
-    void appendRow(const QString& text);
+    // Appends an unchecked row. A row that stands for no record (one that
+    // Go To adds) takes no part in the check marks' link to the records.
+    void appendRow(const QString& text, bool standsForRecord = true);
+    bool rowStandsForRecord(int row) const;
     int rowCount() const { return count(); }
     bool isRowChecked(int row) const;
     void setRowChecked(int row, bool checked);

@@ -45,7 +45,7 @@ void RichTextBox::setFormattedContent(const QTextDocumentFragment& content) {
     setTextCursor(QTextCursor(document()));
 }
 
-int RichTextBox::cursorPosition() const { return textCursor().position(); }
+int RichTextBox::cursorPosition() const { return textCursor().selectionStart(); }
 
 void RichTextBox::setCursorPosition(int position) {
     QTextCursor cursor = textCursor();

@@ -26,8 +26,8 @@ public:
     QTextDocumentFragment formattedContent() const;
     void setFormattedContent(const QTextDocumentFragment& content);
 
-    // Number of characters before the cursor; a position past the end puts
-    // the cursor at the end.
+    // Number of characters before the cursor (before a selection's start);
+    // a position past the end puts the cursor at the end.
     int cursorPosition() const;
     void setCursorPosition(int position);
 
