@@ -133,6 +133,13 @@ public:
     void Text5_MouseDown(int button);
     void Check1_Click();
 
+private:
+    // The control that last got the focus: only a move of the focus from one
+    // control to another counts as gaining it, not the window's reactivation.
+    const QObject* lastFocusControl_ = nullptr;
+
+public:
+
     // ---- corrupt menu, options and runs (Form1_Corrupt.cpp) ----
     void mnuCorrupt_Click(int index);
     void mnuCorruptOptions_Click(int index);

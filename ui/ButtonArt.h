@@ -1,0 +1,17 @@
+#pragma once
+// Kestrel's own pictures: the faces of the image buttons, each drawn at rest
+// (up) and lit as pressed (down), and the window icon. Sizes are in
+// device-independent pixels; the pictures carry the screen's pixel ratio.
+#include <QIcon>
+#include <QPixmap>
+
+namespace kestrel {
+
+QPixmap HexEditorBarPicture(bool lit);   // 285 x 18, a long bar labelled Hex Editor
+QPixmap CorruptButtonPicture(bool lit);  // 105 x 24, a rounded button labelled Corrupt
+QPixmap MinusButtonPicture(bool lit);    // 40 x 24, a round button with a minus sign
+QPixmap PlusButtonPicture(bool lit);     // 40 x 24, a round button with a plus sign
+QPixmap HelpButtonPicture(bool lit);     // 24 x 24, a round button with a question mark
+QIcon KestrelIcon();
+
+}  // namespace kestrel

@@ -1,0 +1,137 @@
+// kestrel-screenshots OUTPUT_FOLDER
+//
+// Opens the main window offscreen on a generated sample file, drives it the
+// way a user would and saves each shot as a PNG. Every shot is one entry of
+// the table in main(); a new shot is a new entry.
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Form1.h"
+#include "ImageButton.h"
+#include "LimitedField.h"
+#include "RecordingPlatform.h"
+#include "ToggleButton.h"
+
+using namespace kestrel;
+
+namespace {
+
+// A made-up ROM: a header, some code-like bytes and runs of repeated values.
+std::vector<char> SampleRom() {
+    std::vector<char> bytes(0x8000);
+    std::uint32_t state = 0x2545F491;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = static_cast<char>((i % 7 == 0) ? 0x41 : (state >> 24));
+    }
+    return bytes;
+}
+
+// The window as the user sees it, with any open popup menus painted on top.
+QImage WindowWithPopups(Form1& form, const std::vector<QMenu*>& popups) {
+    QRect area(form.mapToGlobal(QPoint(0, 0)), form.size());
+    for (QMenu* menu : popups) area |= menu->geometry();
+    QImage image(area.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.drawPixmap(form.mapToGlobal(QPoint(0, 0)) - area.topLeft(), form.grab());
+    for (QMenu* menu : popups) painter.drawPixmap(menu->pos() - area.topLeft(), menu->grab());
+    return image;
+}
+
+struct Shot {
+    const char* fileName;
+    std::function<QImage(Form1&)> take;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestrel"));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kestrel-screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QDir output(QString::fromLocal8Bit(argv[1]));
+
+    QTemporaryDir folder;
+    const std::string romPath = folder.filePath(QStringLiteral("SAMPLE.SMC")).toStdString();
+    {
+        const std::vector<char> rom = SampleRom();
+        std::ofstream(romPath, std::ios::binary).write(rom.data(), static_cast<std::streamsize>(rom.size()));
+    }
+
+    RecordingPlatform platform;
+    Module1 module(platform);
+    const ChosenPath chosen = SplitChosenPath(folder.path().toStdString(), "SAMPLE.SMC");
+    module.image.FileStem = chosen.FileStem;
+    module.image.FileTail = chosen.FileTail;
+    module.HexDigitsAllowed = true;
+    module.HexAltColour = RGB(255, 255, 255);
+    module.HexBaseColour = RGB(175, 175, 255);
+    module.HexMarkColour = RGB(255, 255, 125);
+
+    Form1 form(module);
+    form.Matches.Reset();
+    form.FScroll1_MouseMove(1, 0.0);
+    module.image.LoadBaseImage();
+    form.LoadSetUp();
+    form.mnuPatterns_Click(0);
+    form.Check1->setValue(0);
+    form.Text1->setText(QStringLiteral("100"));
+    form.Text2->setText(QStringLiteral("7000"));
+    form.Text3->setText(QStringLiteral("0"));
+    form.Text4->setText(QStringLiteral("65"));
+    form.Text5->setText(QStringLiteral("66"));
+    form.show();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&form)) return 1;
+
+    const std::vector<Shot> shots = {
+        {"main-window.png",
+         [](Form1& window) {
+             window.mnuCorruptOptions_Click(0);  // one-byte mode: search 41, write 42 upwards
+             window.mnuCorrupt_Click(0);
+             QTest::qWait(50);
+             return WindowWithPopups(window, {});
+         }},
+        {"corrupt-menu.png",
+         [](Form1& window) {
+             const QPoint press = window.CorruptCommand1->rect().center();
+             QCursor::setPos(window.CorruptCommand1->mapToGlobal(press));
+             QTest::mousePress(window.CorruptCommand1, Qt::LeftButton, {}, press);
+             QTest::qWait(50);
+             window.mnuCorruptOptionsMenu->popup(
+                 window.mnuCorruptChoices->geometry().topRight() +
+                 QPoint(0, window.mnuCorruptChoices->actionGeometry(window.mnuCorrupt[4]).top()));
+             QTest::qWait(50);
+             QImage image = WindowWithPopups(window, {window.mnuCorruptChoices, window.mnuCorruptOptionsMenu});
+             window.mnuCorruptOptionsMenu->hide();
+             window.mnuCorruptChoices->hide();
+             return image;
+         }},
+    };
+
+    int failures = 0;
+    for (const Shot& shot : shots) {
+        const QString path = output.filePath(QString::fromLatin1(shot.fileName));
+        if (!shot.take(form).save(path)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            ++failures;
+        }
+    }
+    // The recording platform ends nothing; leave the sample as it is.
+    return failures == 0 ? 0 : 1;
+}
