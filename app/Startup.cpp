@@ -1,1 +1,68 @@
 #include "Startup.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "CF1.h"
+#include "Form1.h"
+#include "WorkingImage.h"
+
+namespace kestrel {
+namespace {
+
+void Centre(QWidget& window) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+// The desktop adds its frame only once the window is shown, so the window is
+// centred again then with its real frame.
+void ShowCentred(QWidget& window) {
+    Centre(window);
+    window.show();
+    Centre(window);
+}
+
+}  // namespace
+
+Startup::Startup(Module1& module) : module_(module), trap_(module) {}
+
+Startup::~Startup() = default;
+
+void Startup::Main() {
+    trap_("Main", [&] {
+        module_.HexDigitsAllowed = true;
+        chooser_ = std::make_unique<CF1>(
+            module_, [this](const std::string& directory, const std::string& fileName) {
+                OpenChosenFile(directory, fileName);
+            });
+        chooser_->show();
+        module_.HexAltColour = RGB(255, 255, 255);
+        module_.HexBaseColour = RGB(175, 175, 255);
+        module_.HexMarkColour = RGB(255, 255, 125);
+    });
+}
+
+void Startup::OpenChosenFile(const std::string& directory, const std::string& fileName) {
+    const ChosenPath chosen = SplitChosenPath(directory, fileName);
+    module_.image.FileStem = chosen.FileStem;
+    module_.image.FileTail = chosen.FileTail;
+    mainWindow_ = std::make_unique<Form1>(module_);
+    Form_Load(*mainWindow_);
+    ShowCentred(*mainWindow_);
+}
+
+void Startup::Form_Load(Form1& form) {
+    form.trap("Form_Load", [&] {
+        form.Matches.Reset();
+        form.FScroll1_MouseMove(1, 0.0);  // the list at its top
+        module_.image.LoadBaseImage();
+        form.LoadSetUp();  // pictures and window colours
+        if (ReadAndApplySettings) ReadAndApplySettings(form);
+    });
+}
+
+}  // namespace kestrel

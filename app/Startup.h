@@ -1,2 +1,44 @@
 #pragma once
-// Kestrel's start: Main, the chooser, the main window's load order.
+// Kestrel's start: Main shows the chooser; the chooser's OPEN names the working
+// file and loads the main window, which is shown only once its load is done.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Module1.h"
+#include "Trap.h"
+
+namespace kestrel {
+
+class CF1;
+class Form1;
+
+class Startup {
+public:
+    explicit Startup(Module1& module);
+    ~Startup();
+    Startup(const Startup&) = delete;
+    Startup& operator=(const Startup&) = delete;
+
+    void Main();
+    // The main window's load, under its own trap.
+    void Form_Load(Form1& form);
+
+    // The last load step: reading the settings file and applying it through
+    // the window's handlers. Nothing is read while it is empty.
+    std::function<void(Form1&)> ReadAndApplySettings;
+
+    CF1* chooser() const { return chooser_.get(); }
+    Form1* mainWindow() const { return mainWindow_.get(); }
+
+private:
+    // The chooser's OPEN action; CF1 closes itself once this returns.
+    void OpenChosenFile(const std::string& directory, const std::string& fileName);
+
+    Module1& module_;
+    Trap trap_;
+    std::unique_ptr<CF1> chooser_;
+    std::unique_ptr<Form1> mainWindow_;
+};
+
+}  // namespace kestrel

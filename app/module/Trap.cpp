@@ -1,8 +1,90 @@
 #include "Trap.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <filesystem>
 #include <new>
+#include <optional>
+#include <system_error>
 
 namespace kestrel {
+namespace {
+
+// The handlers running now. A nested event loop (a popup menu, a dialog) or
+// processPendingEvents starts a new chain: the handlers its events start are
+// started by an event, not called by the handler that opened the loop.
+struct RunningHandlers {
+    int count = 0;
+    int loopLevel = -1;
+};
+RunningHandlers running;
+
+int currentLoopLevel() {
+    QThread* thread = QThread::currentThread();
+    return thread ? thread->loopLevel() : 0;
+}
+
+class HandlerScope {
+public:
+    HandlerScope() : saved_(running) {
+        const int level = currentLoopLevel();
+        startedByEvent_ = running.count == 0 || running.loopLevel != level;
+        running = {startedByEvent_ ? 1 : running.count + 1, level};
+    }
+    ~HandlerScope() { running = saved_; }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+    bool startedByEvent() const { return startedByEvent_; }
+
+private:
+    RunningHandlers saved_;
+    bool startedByEvent_ = false;
+};
+
+bool calledByAHandler() {
+    return running.count > 0 && running.loopLevel == currentLoopLevel();
+}
+
+// The rescue copy holds the base image and nothing else, also where an older,
+// longer file of that name stood.
+void WriteExactRescueCopy(WorkingImage& image) {
+    image.WriteRescueCopy();
+    std::error_code error;
+    std::filesystem::resize_file(image.rescueCopyPath(), image.RomImage.bytes().size(), error);
+    if (error) throw Failure(Failure::FileError, error.message());
+}
+
+void ShowQuietly(Platform& platform, const std::string& text, const std::string& title, MessageIcon icon) {
+    // Whatever happens while telling the user, the process still ends.
+    try {
+        platform.showMessage(text, title, icon);
+    } catch (...) {
+    }
+}
+
+[[noreturn]] void RescueAndEnd(Module1& module, const std::string& nameString, const Failure& failure) {
+    WorkingImage& image = module.image;
+    std::optional<Failure> rescueFailure;
+    try {
+        image.slot.close();
+        // Before any image was loaded there is nothing to rescue, and an empty
+        // "rescue" file would only confuse.
+        if (!image.RomImage.empty()) WriteExactRescueCopy(image);
+    } catch (...) {
+        image.slot.close();
+        rescueFailure = AsFailure(std::current_exception());
+    }
+    if (rescueFailure)
+        ShowQuietly(module.platform, FailureMessageText(rescueFailure->description(), nameString, MayHaveFailedLine),
+                    "Big Oops!", MessageIcon::Critical);
+    else
+        ShowQuietly(module.platform, FailureMessageText(failure.description(), nameString, RepairedLine),
+                    "Small Oops!", MessageIcon::Warning);
+    EndProcess(module, 1);
+}
+
+}  // namespace
 
 std::string FailureMessageText(const std::string& description, const std::string& nameString,
                                const std::string& lastLine) {
@@ -10,26 +92,15 @@ std::string FailureMessageText(const std::string& description, const std::string
 }
 
 void ReportFailure(Module1& module, const std::string& nameString, const Failure& failure) {
-    WorkingImage& image = module.image;
     if (failure.code() == Failure::FileAlreadyOpen) {
-        image.slot.close();
+        module.image.slot.close();
         return;
     }
-    try {
-        image.slot.close();
-        // Before any image was loaded there is nothing to rescue, and an empty
-        // "rescue" file would only confuse.
-        if (!image.RomImage.empty()) image.WriteRescueCopy();
-        module.platform.showMessage(
-            FailureMessageText(failure.description(), nameString, "Kestrel has repaired your file successfully."),
-            "Small Oops!", MessageIcon::Warning);
-    } catch (const Failure& rescueFailure) {
-        image.slot.close();
-        module.platform.showMessage(
-            FailureMessageText(rescueFailure.description(), nameString, "Kestrel may have failed to repair your file."),
-            "Big Oops!", MessageIcon::Critical);
-    }
-    module.platform.endProcess(1);
+    RescueAndEnd(module, nameString, failure);
+}
+
+void EndProcess(Module1& module, int exitCode) {
+    module.platform.endProcess(exitCode);
     throw ProcessEnded{};
 }
 
@@ -47,18 +118,9 @@ Failure AsFailure(const std::exception_ptr& error) {
     }
 }
 
-void Trap::report(const char* nameString, const Failure& failure) {
-    ReportFailure(module_, nameString, failure);
-}
-
 void Trap::operator()(const char* nameString, const std::function<void()>& body) {
     if (module_.platform.hasEnded()) return;  // an ended process runs nothing
-    struct Depth {
-        int& d;
-        explicit Depth(int& d) : d(++d) {}
-        ~Depth() { --d; }
-    } depth(depth_);
-    const bool outermost = depth_ == 1;
+    const HandlerScope scope;
     try {
         try {
             body();
@@ -66,29 +128,51 @@ void Trap::operator()(const char* nameString, const std::function<void()>& body)
         } catch (const ProcessEnded&) {
             throw;
         } catch (...) {
-            const Failure failure = AsFailure(std::current_exception());
-            report(nameString, failure);  // returns only for code 55
+            ReportFailure(module_, nameString, AsFailure(std::current_exception()));  // returns for code 55 only
         }
-        // The repeat pass, unarmed: a failure here is the caller's.
+        // The repeat pass runs unarmed: a failure in it is the calling
+        // handler's. Started by an event there is no caller, and there is no
+        // third pass either, so it is reported here under this name.
         try {
             body();
         } catch (const ProcessEnded&) {
             throw;
         } catch (...) {
-            if (!outermost) throw;
-            report(nameString, AsFailure(std::current_exception()));
+            if (!scope.startedByEvent()) throw;
+            RescueAndEnd(module_, nameString, AsFailure(std::current_exception()));
         }
     } catch (const ProcessEnded&) {
-        if (!outermost) throw;
+        if (!scope.startedByEvent()) throw;
     }
 }
 
 void Trap::untrapped(const char* nameString, const std::function<void()>& body) {
-    if (depth_ > 0) {
+    if (calledByAHandler()) {
         body();
         return;
     }
-    (*this)(nameString, body);
+    if (module_.platform.hasEnded()) return;
+    const HandlerScope scope;
+    try {
+        try {
+            body();
+        } catch (const ProcessEnded&) {
+            throw;
+        } catch (...) {
+            RescueAndEnd(module_, nameString, AsFailure(std::current_exception()));
+        }
+    } catch (const ProcessEnded&) {
+    }
+}
+
+void Trap::processPendingEvents() {
+    struct Restore {
+        RunningHandlers saved = running;
+        ~Restore() { running = saved; }
+    } restore;
+    running = {};
+    QCoreApplication::processEvents();
+    if (module_.platform.hasEnded()) throw ProcessEnded{};
 }
 
 }  // namespace kestrel

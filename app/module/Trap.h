@@ -1,12 +1,19 @@
 #pragma once
 // The error trap every handler carries. A handler's body runs armed; a
 // "file already open" failure closes the file slot and runs the body once more
-// unarmed (a failure then belongs to the calling handler); any other failure
-// goes to ReportFailure, which saves the rescue copy, tells the user and ends
-// the process.
+// unarmed, so that a failure then belongs to the calling handler; any other
+// failure goes to ReportFailure, which saves the rescue copy, tells the user
+// and ends the process.
 //
 // Usage, one line per handler:
 //     trap("Text3_Change", [&] { ...body... });
+// and for the few handlers that carry no trap of their own:
+//     trap.untrapped("FScroll2_Change", [&] { ...body... });
+//
+// Which handler an event started directly and which one another handler called
+// is worked out by the trap itself: every Trap object shares one count of the
+// handlers running now, so the chooser, the start-up and the main window nest
+// correctly across their own Trap members.
 #include <exception>
 #include <functional>
 #include <string>
@@ -16,16 +23,29 @@
 
 namespace kestrel {
 
-// Thrown after the process has "ended" under a test double, so that nothing
-// else of the handler runs; the outermost trap swallows it.
+// Thrown once the process has "ended" under a test double, so that nothing
+// else of any running handler runs; the handler the event started swallows it.
+// The real platform never returns from ending the process.
 struct ProcessEnded {};
 
-// Builds the text of both failure messages.
+inline constexpr const char* RepairedLine = "Kestrel has repaired your file successfully.";
+inline constexpr const char* MayHaveFailedLine = "Kestrel may have failed to repair your file.";
+
+// The text of both failure messages, CR LF line breaks.
 std::string FailureMessageText(const std::string& description, const std::string& nameString,
                                const std::string& lastLine);
 
-// Rescue copy, message, end. Returns only for code 55 (after closing the slot).
+// Code 55: closes the file slot and returns. Anything else: rescue copy,
+// message, end of the process; does not return.
 void ReportFailure(Module1& module, const std::string& nameString, const Failure& failure);
+
+// Ends the process at once (CANCEL, restart, the end of the unload). Only for
+// use inside a handler: under a test double it unwinds to the handler the
+// event started.
+[[noreturn]] void EndProcess(Module1& module, int exitCode);
+
+// Any exception as a failure with a description.
+Failure AsFailure(const std::exception_ptr& error);
 
 class Trap {
 public:
@@ -33,20 +53,21 @@ public:
 
     // A handler with a trap.
     void operator()(const char* nameString, const std::function<void()>& body);
-    // A handler without a trap of its own: its failures belong to the handler
-    // that called it; started directly by an event, they are reported under
-    // its own name so that none goes unreported.
+    // A handler without a trap of its own: called by another handler, its
+    // failures are that handler's; started directly by an event, a failure is
+    // reported under its own name (no repeat pass) so that none goes unreported.
     void untrapped(const char* nameString, const std::function<void()>& body);
 
     Module1& module() { return module_; }
 
-private:
-    void report(const char* nameString, const Failure& failure);
-    Module1& module_;
-    int depth_ = 0;
-};
+    // Lets the window handle pending events from inside a handler. Handlers
+    // those events start count as started by an event, so a failure in them
+    // never unwinds through the toolkit's event dispatch; if one of them ended
+    // the process, the calling handler stops here too.
+    void processPendingEvents();
 
-// Any exception as a failure with a description.
-Failure AsFailure(const std::exception_ptr& error);
+private:
+    Module1& module_;
+};
 
 }  // namespace kestrel

@@ -1,0 +1,182 @@
+#include "Startup.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "CF1.h"
+#include "ChooserGestures.h"
+#include "Form1.h"
+#include "RecordingPlatform.h"
+#include "TempDir.h"
+
+namespace kestrel {
+namespace {
+
+using testing::readBytes;
+using testing::TempDir;
+using testing::writeBytes;
+namespace fs = std::filesystem;
+
+const QColor kLoadedBack(50, 60, 100);
+
+QColor BackColour(const QWidget& window) { return window.palette().color(QPalette::Window); }
+
+std::set<std::string> Listing(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    testing::CurrentDirectory workIn{QString::fromStdString(dir.path().string())};
+    RecordingPlatform platform;
+    Module1 module{platform};
+    Startup startup{module};
+    std::vector<std::uint8_t> game;
+
+    void SetUp() override {
+        game.resize(1000);
+        for (std::size_t i = 0; i < game.size(); ++i) game[i] = static_cast<std::uint8_t>(i * 13 + 1);
+        writeBytes(dir.file("GAME.SMC"), game);
+        writeBytes(dir.file("EMPTY.BIN"), {});
+    }
+
+    // Main, then the chooser's list once it has filled.
+    void start() {
+        startup.Main();
+        ASSERT_NE(startup.chooser(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(startup.chooser()));
+        ASSERT_TRUE(testing::WaitForFiles(*startup.chooser(), {"EMPTY.BIN", "GAME.SMC"}));
+    }
+};
+
+TEST_F(StartupTest, MainSetsTheModuleStateAndShowsOnlyTheChooser) {
+    start();
+    EXPECT_TRUE(module.HexDigitsAllowed);
+    EXPECT_EQ(module.HexAltColour, RGB(255, 255, 255));
+    EXPECT_EQ(module.HexBaseColour, RGB(175, 175, 255));
+    EXPECT_EQ(module.HexMarkColour, RGB(255, 255, 125));
+    EXPECT_TRUE(startup.chooser()->isVisible());
+    EXPECT_EQ(startup.mainWindow(), nullptr);
+    EXPECT_TRUE(module.image.FileStem.empty());
+    EXPECT_TRUE(module.image.RomImage.empty());
+}
+
+TEST_F(StartupTest, DoubleClickLoadsTheFileThenShowsTheMainWindowThenClosesTheChooser) {
+    struct AtLastLoadStep {
+        bool ran = false;
+        bool windowShown = true;
+        bool chooserShown = false;
+        bool imageLoaded = false;
+    } seen;
+    startup.ReadAndApplySettings = [&](Form1& form) {
+        seen.ran = true;
+        seen.windowShown = form.isVisible();
+        seen.chooserShown = startup.chooser()->isVisible();
+        seen.imageLoaded = module.image.RomImage.bytes() == game;
+    };
+    start();
+    testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
+
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(platform.ended);
+    EXPECT_EQ(module.image.workingFilePath(), dir.file("GAME.SMC"));
+    EXPECT_EQ(module.image.RomImage.bytes(), game);
+    EXPECT_EQ(module.image.MaxAddress, 999);
+    EXPECT_TRUE(seen.ran);
+    EXPECT_FALSE(seen.windowShown);
+    EXPECT_TRUE(seen.chooserShown);
+    EXPECT_TRUE(seen.imageLoaded);
+
+    Form1* form = startup.mainWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(startup.chooser()->isVisible());
+    EXPECT_EQ(BackColour(*form), kLoadedBack);
+    EXPECT_EQ(form->Matches.records, std::vector<MatchRecord>(12));
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_LE((form->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    EXPECT_EQ(readBytes(dir.file("GAME.SMC")), game);  // loading writes nothing
+}
+
+TEST_F(StartupTest, CancelOrClosingTheChooserEndsWithoutAnyFile) {
+    const struct {
+        const char* how;
+        std::function<void(CF1&)> act;
+    } ways[] = {
+        {"CANCEL", [](CF1& c) { QTest::mouseClick(c.Command1[0], Qt::LeftButton); }},
+        {"frame", [](CF1& c) { c.close(); }},
+    };
+    const auto before = Listing(dir.path());
+    for (const auto& way : ways) {
+        RecordingPlatform ownPlatform;
+        Module1 ownModule{ownPlatform};
+        Startup own{ownModule};
+        bool loaded = false;
+        own.ReadAndApplySettings = [&](Form1&) { loaded = true; };
+        own.Main();
+        ASSERT_NE(own.chooser(), nullptr);
+        way.act(*own.chooser());
+        EXPECT_TRUE(ownPlatform.ended) << way.how;
+        EXPECT_EQ(ownPlatform.exitCode, 0) << way.how;
+        EXPECT_TRUE(ownPlatform.messages.empty()) << way.how;
+        EXPECT_EQ(own.mainWindow(), nullptr) << way.how;
+        EXPECT_FALSE(loaded) << way.how;
+    }
+    EXPECT_EQ(Listing(dir.path()), before);
+}
+
+TEST_F(StartupTest, EmptyWorkingFileFailsTheLoadUnderFormLoadAndLeavesEverythingAsItWas) {
+    bool settingsStepRan = false;
+    startup.ReadAndApplySettings = [&](Form1&) { settingsStepRan = true; };
+    start();
+    const auto before = Listing(dir.path());
+    testing::DoubleClickFile(*startup.chooser(), "EMPTY.BIN");
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "A \"Subscript out of range: the file is empty\" error has occured in \"Form_Load\".\r\n\r\n"
+              "Kestrel has repaired your file successfully.");
+    EXPECT_EQ(platform.messages[0].title, "Small Oops!");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(platform.ended);
+
+    EXPECT_EQ(fs::file_size(dir.file("EMPTY.BIN")), 0u);
+    EXPECT_EQ(Listing(dir.path()), before);  // no rescue copy of nothing
+    EXPECT_FALSE(settingsStepRan);
+    ASSERT_NE(startup.mainWindow(), nullptr);
+    EXPECT_FALSE(startup.mainWindow()->isVisible());
+    EXPECT_TRUE(startup.chooser()->isVisible());  // still open behind the message
+}
+
+TEST_F(StartupTest, LoadResetsTheRecordsBeforeReadingTheFileAndSetsTheLookAfterIt) {
+    const struct {
+        const char* file;
+        bool loads;
+    } cases[] = {{"GAME.SMC", true}, {"EMPTY.BIN", false}};
+    for (const auto& c : cases) {
+        RecordingPlatform ownPlatform;
+        Module1 ownModule{ownPlatform};
+        Startup own{ownModule};
+        ownModule.image.FileStem = dir.file(c.file);
+        ownModule.image.FileTail = "";
+        Form1 form(ownModule);
+        form.Matches.records.assign(40, MatchRecord{0x10, 7, -1});
+
+        own.Form_Load(form);
+
+        EXPECT_EQ(form.Matches.records, std::vector<MatchRecord>(12)) << c.file;
+        EXPECT_EQ(ownModule.image.MaxAddress, c.loads ? 999 : -1) << c.file;
+        EXPECT_EQ(BackColour(form) == kLoadedBack, c.loads) << c.file;
+        EXPECT_EQ(ownPlatform.ended, !c.loads) << c.file;
+    }
+}
+
+}  // namespace
+}  // namespace kestrel

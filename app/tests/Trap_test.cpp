@@ -1,0 +1,316 @@
+#include "Trap.h"
+
+#include <QCoreApplication>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
+
+#include "RecordingPlatform.h"
+#include "TempDir.h"
+
+namespace kestrel {
+namespace {
+
+using testing::readBytes;
+using testing::TempDir;
+using testing::writeBytes;
+namespace fs = std::filesystem;
+
+const Failure overflowFailure = Failure::overflow();
+const Failure alreadyOpen = Failure::fileAlreadyOpen();
+
+// A process of its own, for the cases of a table.
+struct Process {
+    RecordingPlatform platform;
+    Module1 module{platform};
+    Trap trap{module};
+};
+
+class TrapTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    RecordingPlatform platform;
+    Module1 module{platform};
+    Trap trap{module};
+
+    // Names GAME.SMC in the test folder and loads it as the base image.
+    void loadGame(const std::vector<std::uint8_t>& bytes) {
+        writeBytes(dir.file("GAME.SMC"), bytes);
+        module.image.FileStem = dir.file("GAME");
+        module.image.FileTail = ".SMC";
+        module.image.LoadBaseImage();
+    }
+    std::string rescuePath() const { return dir.file("GAME .SMC"); }
+
+    void expectOneMessage(const std::string& text, const std::string& title, MessageIcon icon) {
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, text);
+        EXPECT_EQ(platform.messages[0].title, title);
+        EXPECT_EQ(platform.messages[0].icon, icon);
+        EXPECT_TRUE(platform.ended);
+        EXPECT_NE(platform.exitCode, 0);
+    }
+};
+
+TEST_F(TrapTest, FileAlreadyOpenClosesTheSlotAndRunsTheBodyOnceMore) {
+    int passes = 0;
+    bool slotOpenOnRepeat = true;
+    trap("HexEditorCommand1_Click", [&] {
+        if (++passes == 1) {
+            module.image.slot.open(dir.file("busy"));
+            module.image.slot.open(dir.file("busy"));  // the real code-55 failure
+        }
+        slotOpenOnRepeat = module.image.slot.isOpen();
+    });
+    EXPECT_EQ(passes, 2);
+    EXPECT_FALSE(slotOpenOnRepeat);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(platform.ended);
+}
+
+TEST_F(TrapTest, FailureInTheRepeatPassOfAHandlerAnEventStartedIsReportedUnderItsName) {
+    // No third pass, not even for a second "file already open".
+    const Failure second[] = {overflowFailure, alreadyOpen};
+    for (const Failure& failure : second) {
+        Process p;
+        int passes = 0;
+        p.trap("mnuCorrupt_Click", [&] {
+            if (++passes == 1) throw alreadyOpen;
+            throw failure;
+        });
+        EXPECT_EQ(passes, 2) << failure.description();
+        ASSERT_EQ(p.platform.messages.size(), 1u) << failure.description();
+        EXPECT_EQ(p.platform.messages[0].text, "A \"" + failure.description() +
+                                                 "\" error has occured in \"mnuCorrupt_Click\".\r\n\r\n"
+                                                 "Kestrel has repaired your file successfully.");
+        EXPECT_TRUE(p.platform.ended);
+    }
+}
+
+TEST_F(TrapTest, FailureInTheRepeatPassOfACalledHandlerGoesToTheCaller) {
+    int innerPasses = 0;
+    bool outerWentOn = false;
+    trap("Form_Load", [&] {
+        trap("mnuPatterns_Click", [&] {
+            if (++innerPasses == 1) throw alreadyOpen;
+            throw overflowFailure;
+        });
+        outerWentOn = true;
+    });
+    EXPECT_EQ(innerPasses, 2);
+    EXPECT_FALSE(outerWentOn);
+    expectOneMessage("A \"Overflow\" error has occured in \"Form_Load\".\r\n\r\n"
+                     "Kestrel has repaired your file successfully.",
+                     "Small Oops!", MessageIcon::Warning);
+}
+
+TEST_F(TrapTest, SecondFileAlreadyOpenInACalledHandlerRepeatsTheCaller) {
+    int innerPasses = 0;
+    int outerPasses = 0;
+    trap("Form_Load", [&] {
+        ++outerPasses;
+        trap("mnuCorruptOptions_Click", [&] {
+            if (++innerPasses <= 2) throw alreadyOpen;
+        });
+    });
+    EXPECT_EQ(outerPasses, 2);
+    EXPECT_EQ(innerPasses, 3);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(platform.ended);
+}
+
+TEST_F(TrapTest, CalledTrappedHandlerReportsUnderItsOwnNameAndNothingRunsAfterwards) {
+    int innerPasses = 0;
+    bool outerWentOn = false;
+    trap("File1_DblClick", [&] {
+        trap("Command1_Click", [&] {
+            ++innerPasses;
+            throw overflowFailure;
+        });
+        outerWentOn = true;
+    });
+    EXPECT_EQ(innerPasses, 1);
+    EXPECT_FALSE(outerWentOn);
+    expectOneMessage("A \"Overflow\" error has occured in \"Command1_Click\".\r\n\r\n"
+                     "Kestrel has repaired your file successfully.",
+                     "Small Oops!", MessageIcon::Warning);
+
+    // The process has ended: no later handler runs, trapped or not.
+    bool ranLater = false;
+    trap("Text3_Change", [&] { ranLater = true; });
+    trap.untrapped("FScroll2_Change", [&] { ranLater = true; });
+    EXPECT_FALSE(ranLater);
+    EXPECT_EQ(platform.messages.size(), 1u);
+}
+
+TEST_F(TrapTest, FailureWritesTheRescueCopyEqualToTheBaseImageAndLeavesTheWorkingFileAsItWas) {
+    std::vector<std::uint8_t> original(300);
+    for (std::size_t i = 0; i < original.size(); ++i) original[i] = static_cast<std::uint8_t>(i * 7);
+    loadGame(original);
+
+    trap("CorruptCommand1_Click", [&] {
+        ByteImage copy = module.image.RomImage;
+        copy(1) = 0xEE;
+        module.image.WriteWorkCopy(copy);
+        module.image.slot.open(module.image.workingFilePath());  // left open by the failing step
+        throw overflowFailure;
+    });
+
+    EXPECT_EQ(readBytes(rescuePath()), original);
+    std::vector<std::uint8_t> corrupted = original;
+    corrupted[0] = 0xEE;
+    EXPECT_EQ(readBytes(dir.file("GAME.SMC")), corrupted);  // no close handling restores it
+    EXPECT_FALSE(module.image.slot.isOpen());
+    expectOneMessage("A \"Overflow\" error has occured in \"CorruptCommand1_Click\".\r\n\r\n"
+                     "Kestrel has repaired your file successfully.",
+                     "Small Oops!", MessageIcon::Warning);
+}
+
+TEST_F(TrapTest, LongerFileUnderTheRescueNameIsCutToTheImage) {
+    loadGame({1, 2, 3});
+    writeBytes(rescuePath(), std::vector<std::uint8_t>(50, 0xAA));
+    trap("Form_Unload", [&] { throw overflowFailure; });
+    EXPECT_EQ(readBytes(rescuePath()), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(platform.messages.at(0).title, "Small Oops!");
+}
+
+TEST_F(TrapTest, RescueCopyThatCannotBeWrittenGivesBigOopsWithThatFailure) {
+    const struct {
+        const char* fault;
+        std::string stem;
+        const char* description;
+    } cases[] = {
+        {"a folder where the rescue copy should be", dir.file("GAME"), "Is a directory"},
+        {"a path through a missing folder", dir.file("missing/GAME"), "No such file or directory"},
+    };
+    fs::create_directory(dir.file("GAME .SMC"));
+    for (const auto& c : cases) {
+        Process p;
+        p.module.image.FileStem = c.stem;
+        p.module.image.FileTail = ".SMC";
+        p.module.image.RomImage = ByteImage({9, 8, 7});
+        p.trap("RangeCommand1_Click", [&] { throw overflowFailure; });
+
+        ASSERT_EQ(p.platform.messages.size(), 1u) << c.fault;
+        EXPECT_EQ(p.platform.messages[0].text, std::string("A \"") + c.description +
+                                                 "\" error has occured in \"RangeCommand1_Click\".\r\n\r\n"
+                                                 "Kestrel may have failed to repair your file.")
+            << c.fault;
+        EXPECT_EQ(p.platform.messages[0].title, "Big Oops!");
+        EXPECT_EQ(p.platform.messages[0].icon, MessageIcon::Critical);
+        EXPECT_TRUE(p.platform.ended) << c.fault;
+        EXPECT_FALSE(p.module.image.slot.isOpen());
+    }
+    EXPECT_TRUE(fs::is_directory(dir.file("GAME .SMC")));
+    EXPECT_FALSE(fs::exists(dir.file("missing")));
+}
+
+TEST_F(TrapTest, FailureBeforeAnyImageWasLoadedWritesNoRescueCopyButStillReportsAndEnds) {
+    const struct {
+        const char* when;
+        std::string stem;
+        std::string tail;
+    } cases[] = {
+        {"before a file was chosen", "", ""},
+        {"after the choice, before the load", dir.file("GAME"), ".SMC"},
+    };
+    struct WorkIn {
+        fs::path previous = fs::current_path();
+        explicit WorkIn(const fs::path& folder) { fs::current_path(folder); }
+        ~WorkIn() { fs::current_path(previous); }
+    } workIn(dir.path());  // where a rescue copy named " " would land
+    for (const auto& c : cases) {
+        Process p;
+        p.module.image.FileStem = c.stem;
+        p.module.image.FileTail = c.tail;
+        p.trap("Main", [&] { throw Failure(Failure::FileError, "Path not found"); });
+        EXPECT_TRUE(fs::is_empty(dir.path())) << c.when;
+        ASSERT_EQ(p.platform.messages.size(), 1u) << c.when;
+        EXPECT_EQ(p.platform.messages[0].text,
+                  "A \"Path not found\" error has occured in \"Main\".\r\n\r\n"
+                  "Kestrel has repaired your file successfully.");
+        EXPECT_EQ(p.platform.messages[0].title, "Small Oops!");
+        EXPECT_TRUE(p.platform.ended) << c.when;
+    }
+}
+
+TEST_F(TrapTest, ExceptionsThatAreNotFailuresAreReportedWithTheirDescription) {
+    const struct {
+        std::function<void()> fail;
+        const char* description;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, "Out of memory"},
+        {[] { throw std::length_error("vector too long"); }, "vector too long"},
+        {[] { throw 42; }, "Unknown failure"},
+    };
+    for (const auto& c : cases) {
+        Process p;
+        p.trap("StoredList1_Click", c.fail);
+        ASSERT_EQ(p.platform.messages.size(), 1u) << c.description;
+        EXPECT_EQ(p.platform.messages[0].text, std::string("A \"") + c.description +
+                                                 "\" error has occured in \"StoredList1_Click\".\r\n\r\n"
+                                                 "Kestrel has repaired your file successfully.");
+        EXPECT_TRUE(p.platform.ended);
+    }
+}
+
+TEST_F(TrapTest, UntrappedHandlerFailsForItsCallerOrUnderItsOwnNameWithoutARepeat) {
+    int passes = 0;
+    trap.untrapped("FScroll2_Change", [&] {
+        ++passes;
+        throw alreadyOpen;
+    });
+    EXPECT_EQ(passes, 1);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "A \"File already open\" error has occured in \"FScroll2_Change\".\r\n\r\n"
+              "Kestrel has repaired your file successfully.");
+
+    Process caller;
+    caller.trap("CorruptCommand1_Click", [&] {
+        caller.trap.untrapped("FScroll1_MouseMove", [&] { throw overflowFailure; });
+    });
+    ASSERT_EQ(caller.platform.messages.size(), 1u);
+    EXPECT_EQ(caller.platform.messages[0].text,
+              "A \"Overflow\" error has occured in \"CorruptCommand1_Click\".\r\n\r\n"
+              "Kestrel has repaired your file successfully.");
+}
+
+TEST_F(TrapTest, EndingInsideACalledHandlerStopsEveryHandlerWithoutAMessage) {
+    bool outerWentOn = false;
+    trap("File1_DblClick", [&] {
+        trap("Command1_Click", [&] { EndProcess(module, 0); });
+        outerWentOn = true;
+    });
+    EXPECT_FALSE(outerWentOn);
+    EXPECT_TRUE(platform.ended);
+    EXPECT_EQ(platform.exitCode, 0);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(TrapTest, HandlerStartedWhilePendingEventsRunIsStartedByAnEvent) {
+    int postedPasses = 0;
+    bool callerWentOn = false;
+    trap("CorruptCommand1_Click", [&] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                trap("Text3_Change", [&] {
+                    if (++postedPasses == 1) throw alreadyOpen;
+                    throw overflowFailure;
+                });
+            },
+            Qt::QueuedConnection);
+        trap.processPendingEvents();
+        callerWentOn = true;
+    });
+    EXPECT_EQ(postedPasses, 2);
+    EXPECT_FALSE(callerWentOn);
+    expectOneMessage("A \"Overflow\" error has occured in \"Text3_Change\".\r\n\r\n"
+                     "Kestrel has repaired your file successfully.",
+                     "Small Oops!", MessageIcon::Warning);
+}
+
+}  // namespace
+}  // namespace kestrel
