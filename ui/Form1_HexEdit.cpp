@@ -1,0 +1,61 @@
+// Editing in the hex window: overwriting digits, saving them into the base
+// image and the file, and Go To.
+#include <QAction>
+#include <QMenu>
+
+#include "CheckList.h"
+#include "Form1.h"
+#include "GoToAddress.h"
+#include "HexOverwrite.h"
+#include "HexText.h"
+#include "ImageButton.h"
+#include "MenuClick.h"
+#include "Narrowing.h"
+#include "RichTextBox.h"
+
+namespace kestrel {
+
+// A key for the hex window, after the key filter.
+void Form1::HexEditor_KeyPress(std::int16_t key) {
+    trap("HexEditor_KeyPress", [&] {
+        if (HexEditor->Tag.isEmpty() || key == 0) return;
+        const OverwriteResult typed =
+            OverwriteStep(HexEditor->toPlainText().toStdString(), HexEditor->cursorPosition(), key);
+        // The colouring puts the new text into the editor before the cursor moves.
+        if (typed.textChanges) RTB1->setBoxText(QString::fromStdString(typed.text));
+        HexEditor->setCursorPosition(typed.cursor);
+    });
+}
+
+// The save: the shown pairs back into the base image, the base image into the file.
+void Form1::HexEditorCommand1_Click() {
+    trap("HexEditorCommand1_Click", [&] {
+        if (HexEditor->Tag.isEmpty()) return;
+        const std::int32_t x = NarrowToInt32(ReadDecimal(HexEditor->Tag.toStdString()));
+        SaveHexText(module.image.RomImage, x, module.WindowFrom, HexEditor->toPlainText().toStdString());
+        module.image.WriteBaseImage();
+    });
+}
+
+void Form1::mnuHexEditor_Click(int index) {
+    trap("mnuHexEditor_Click", [&] {
+        HexEditorCommand1->setPicture(Command2.up);
+        if (index == 0) HexEditorCommand1_Click();
+        else if (index == 1) GoTo();
+    });
+}
+
+// Any address through a row of its own, which the row click then shows.
+void Form1::GoTo() {
+    const std::string answer = module.platform.inputBox("Enter Hex Address", "Go To", "");
+    const std::optional<std::int32_t> address = GoToAddress(answer, module.image.MaxAddress);
+    if (!address) return;
+    const QString row = QString::fromStdString(GoToRowText(*address));
+    StoredList1->appendRow(row, false);
+    StoredList1->selectFirstRowWithText(row);
+    StoredList1_Click();
+    if (module.platform.hasEnded()) return;
+    setCaption(QString::fromStdString(HexText(*address)));
+}
+
+}  // namespace kestrel

@@ -1,0 +1,207 @@
+#include <QAction>
+#include <QTextCursor>
+
+#include "CheckList.h"
+#include "DrawnScroller.h"
+#include "Form1Fixture.h"
+#include "ImageButton.h"
+#include "ListingRun.h"
+#include "RichTextBox.h"
+
+namespace kestrel::testing {
+namespace {
+
+class HexEditTest : public Form1Fixture {
+protected:
+    void SetUp() override {
+        openWindow(countingBytes(1000));
+        form->mnuHexLines_Click(1);  // one line
+    }
+    void goTo(const char* answer) {
+        platform.answers.push_back(answer);
+        form->mnuHexEditor_Click(1);
+    }
+    QString shown() const { return form->HexEditor->toPlainText(); }
+    int cursor() const { return form->HexEditor->cursorPosition(); }
+    // Typing into the editor as the user does: through the window's key preview.
+    void type(const QString& keys) {
+        form->HexEditor->setFocus();
+        QTest::keyClicks(form->HexEditor, keys);
+    }
+    void press(Qt::Key key) {
+        form->HexEditor->setFocus();
+        QTest::keyClick(form->HexEditor, key);
+    }
+    QColor colourAt(int position) const {
+        QTextCursor at(form->HexEditor->document());
+        at.setPosition(position + 1);
+        return at.charFormat().foreground().color();
+    }
+};
+
+TEST_F(HexEditTest, BeforeTheFirstRowClickTypingAndSavingDoNothing) {
+    const auto before = fileBytes();
+    type(QStringLiteral("12AB"));
+    form->HexEditor_KeyPress('5');
+    form->mnuHexEditor_Click(0);
+    EXPECT_EQ(shown(), QString());
+    EXPECT_EQ(form->HexEditor->Tag, QString());
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(HexEditTest, TypedDigitsOverwriteAtTheCursorAndTheLengthStays) {
+    goTo("0");
+    ASSERT_EQ(shown(), QStringLiteral("000102030405060708090A0B0C0D0E0F"));
+    form->HexEditor->setCursorPosition(2);
+    type(QStringLiteral("f"));  // made a capital by the key filter
+    EXPECT_EQ(shown(), QStringLiteral("00F102030405060708090A0B0C0D0E0F"));
+    EXPECT_EQ(cursor(), 3);
+    type(QStringLiteral("g -"));  // dropped keys change nothing
+    EXPECT_EQ(shown(), QStringLiteral("00F102030405060708090A0B0C0D0E0F"));
+    EXPECT_EQ(cursor(), 3);
+    type(QStringLiteral("9"));
+    EXPECT_EQ(shown(), QStringLiteral("00F902030405060708090A0B0C0D0E0F"));
+    // The new text is coloured like the old: in two-byte mode pairs 1 and 2
+    // are the mark, then base and alt in turn.
+    EXPECT_EQ(colourAt(1), QColor(255, 255, 125));
+    EXPECT_EQ(colourAt(3), QColor(255, 255, 125));
+    EXPECT_EQ(colourAt(4), QColor(175, 175, 255));
+    EXPECT_EQ(colourAt(6), QColor(255, 255, 255));
+}
+
+TEST_F(HexEditTest, BackspaceOnlyMovesAndKeysAtTheEndChangeNothing) {
+    goTo("0");
+    const QString window = shown();
+    form->HexEditor->setCursorPosition(0);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(cursor(), 0);
+    form->HexEditor->setCursorPosition(5);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(cursor(), 3);
+    EXPECT_EQ(shown(), window);
+    press(Qt::Key_End);
+    EXPECT_EQ(cursor(), 32);
+    type(QStringLiteral("ABC"));
+    EXPECT_EQ(shown(), window);
+    EXPECT_EQ(cursor(), 32);
+    // A long run of keys from the middle keeps the length.
+    form->HexEditor->setCursorPosition(20);
+    type(QStringLiteral("0123456789abcdefABCDEF"));
+    EXPECT_EQ(shown().size(), 32);
+    EXPECT_EQ(shown(), window.left(20) + QStringLiteral("0123456789AB"));
+}
+
+TEST_F(HexEditTest, ASavedEditReachesTheImageTheFileTheNextRunAndTheClose) {
+    goTo("1F4");  // window 0x1ED to 0x1FC
+    form->HexEditor->setCursorPosition(14);  // the shown byte, pair 8
+    type(QStringLiteral("41"));
+    form->HexEditorCommand1->setPicture(form->Command2.down);
+    form->mnuHexEditor_Click(0);
+    EXPECT_EQ(form->HexEditorCommand1->picture().cacheKey(), form->Command2.up.cacheKey());
+    EXPECT_EQ(module.image.RomImage(0x1F4 + 1), 0x41);
+    auto expected = countingBytes(1000);
+    expected[0x1F4] = 0x41;
+    EXPECT_EQ(fileBytes(), expected);
+
+    // The next run starts from the base image, which holds the edit: the
+    // search finds the new 0x41 too.
+    listingRun(*form, QStringLiteral("1F0"), QStringLiteral("200"));
+    EXPECT_EQ(form->StoredList1->item(0)->text(), rowOf(0x1F4));
+    EXPECT_EQ(fileBytes()[0x1F4], kWritten);
+    // What the close writes back is the base image with the edit.
+    EXPECT_EQ(module.image.RomImage.bytes(), expected);
+}
+
+TEST_F(HexEditTest, SavingUntouchedBytesWritesTheBaseImageBack) {
+    listingRun(*form);
+    ASSERT_NE(fileBytes(), countingBytes(1000));
+    goTo("10");
+    form->mnuHexEditor_Click(0);
+    EXPECT_EQ(fileBytes(), countingBytes(1000));
+}
+
+TEST_F(HexEditTest, GoToAnswers) {
+    const struct { const char* answer; bool shows; const char* row; const char* caption; } answers[] = {
+        {"", false, "", ""},  // empty or cancelled
+        {"xyz", false, "", ""},
+        {"0", true, "$000000", "0"},
+        {"0xyz", true, "$000000", "0"},
+        {"12G", true, "$000012", "12"},
+        {"3e7", true, "$0003E7", "3E7"},
+        {"FFFF", true, "$0003E7", "3E7"},  // above MaxAddress
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        form->setCaption(QStringLiteral("Kestrel"));
+        form->StoredList1->removeAllRows();
+        form->HexEditor->Tag.clear();
+        goTo(a.answer);
+        ASSERT_EQ(platform.questions.size(), 1u);
+        EXPECT_EQ(platform.questions.back().prompt, "Enter Hex Address");
+        EXPECT_EQ(platform.questions.back().title, "Go To");
+        EXPECT_EQ(platform.questions.back().defaultText, "");
+        platform.questions.clear();
+        if (!a.shows) {
+            EXPECT_EQ(form->StoredList1->rowCount(), 0);
+            EXPECT_EQ(form->HexEditor->Tag, QString());
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Kestrel"));
+            continue;
+        }
+        EXPECT_EQ(form->StoredList1->currentRowText(), QLatin1String(a.row));
+        EXPECT_EQ(form->windowTitle(), QLatin1String(a.caption));
+        EXPECT_EQ(form->HexEditor->Tag, QString::number(QString(a.row).mid(1).toInt(nullptr, 16) + 1));
+        EXPECT_EQ(shown().size(), 32);
+    }
+}
+
+TEST_F(HexEditTest, GoToReadsOnlyTheFirstSixCharacters) {
+    openWindow(countingBytes(0x1A2B3D));  // the last address is 1A2B3C
+    form->mnuHexLines_Click(1);
+    goTo("1A2B3C4");
+    EXPECT_EQ(form->StoredList1->currentRowText(), QStringLiteral("$1A2B3C"));
+    EXPECT_EQ(form->HexEditor->Tag, QString::number(0x1A2B3D));
+    EXPECT_TRUE(shown().endsWith(QStringLiteral("3A3B3C")));
+}
+
+TEST_F(HexEditTest, GoToRowsComeAfterThePageAndLeaveTheRecordsAlone) {
+    openWindow(imageWithMatches(1000, 16, 30));
+    form->mnuHexLines_Click(1);
+    listingRun(*form);
+    form->Matches.SetProtection(11, -1);  // the record a row number 11 would point at
+    form->Matches.SetProtection(12, -1);
+    goTo("100");
+    goTo("200");
+    EXPECT_EQ(form->StoredList1->rowCount(), 13);
+    EXPECT_EQ(form->StoredList1->currentRowIndex(), 12);
+    // Checking a Go To row, and the marks shown again, touch no record.
+    form->StoredList1->setRowChecked(11, false);
+    form->StoredList1->setCurrentRow(11);
+    form->StoredList1_Click();
+    form->mnuList_Click(1);
+    EXPECT_EQ(form->Matches.records[11].Protected, -1);
+    EXPECT_EQ(form->Matches.records[12].Protected, -1);
+    EXPECT_TRUE(platform.messages.empty());
+    // The next page draw takes the Go To rows away.
+    form->FScroll1_MouseMove(1, 0);
+    EXPECT_EQ(form->StoredList1->rowCount(), 11);
+}
+
+TEST_F(HexEditTest, TheHexWindowTakesNoEditsOfItsOwn) {
+    goTo("0");
+    const QString window = shown();
+    form->HexEditor->setCursorPosition(4);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Return);
+    form->HexEditor->setFocus();
+    QTest::keyClick(form->HexEditor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(form->HexEditor, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(form->HexEditor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), window);
+    press(Qt::Key_Right);
+    EXPECT_EQ(cursor(), 5);
+}
+
+}  // namespace
+}  // namespace kestrel::testing

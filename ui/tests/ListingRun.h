@@ -1,0 +1,45 @@
+#pragma once
+// A listing run through the window's own menu: a one-byte search that puts
+// 0x42 in place of every 0x41 from Start to End, each replacement recorded.
+#include <QAction>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "Form1.h"
+#include "LimitedField.h"
+
+namespace kestrel::testing {
+
+inline constexpr std::uint8_t kSought = 0x41;
+inline constexpr std::uint8_t kWritten = 0x42;
+
+// count bytes 0x41 from address first on, zeros elsewhere.
+inline std::vector<std::uint8_t> imageWithMatches(std::size_t size, std::size_t first, std::size_t count) {
+    std::vector<std::uint8_t> bytes(size, 0);
+    for (std::size_t i = 0; i < count; ++i) bytes[first + i] = kSought;
+    return bytes;
+}
+
+inline void setOption(Form1& form, std::size_t item, bool checked) {
+    if (form.mnuCorruptOptions[item]->isChecked() != checked) form.mnuCorruptOptions_Click(static_cast<int>(item));
+}
+
+inline void listingRun(Form1& form, const QString& start = QStringLiteral("0"),
+                       const QString& end = QStringLiteral("FFFFFF")) {
+    setOption(form, 0, true);   // one-byte search
+    setOption(form, 3, false);  // every replacement the same value
+    form.Text1->setText(start);
+    form.Text2->setText(end);
+    form.Text4->setText(QString::number(kSought));
+    form.Text5->setText(QString::number(kWritten));
+    form.mnuCorrupt_Click(0);
+}
+
+// "$0000xx = 66($42)", the row of a replacement at address.
+inline QString rowOf(std::int32_t address) {
+    return QStringLiteral("$%1 = 66($42)").arg(address, 6, 16, QChar('0')).toUpper();
+}
+
+}  // namespace kestrel::testing
