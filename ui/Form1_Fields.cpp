@@ -214,6 +214,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             HexEditor_KeyPress(key);
             return true;
         }
+        // A toggle button acts on the space bar's press and release, not on
+        // the character it types, so dropping the character leaves it working.
+        if (watched == Check1 && keyEvent->key() == Qt::Key_Space) break;
         if (key == 0) return true;
         if (key == *typed) break;
         RewrittenKey rewritten(QEvent::KeyPress, KeyOfCode(key), keyEvent->modifiers(), QString(QChar(key)),

@@ -31,6 +31,9 @@ LimitedField::LimitedField(QWidget* parent) : QLineEdit(parent) {
 }
 
 void LimitedField::setText(const QString& text) {
+    // The field checks the new text against the limit too; a text set here is
+    // whole by definition, so it is let through at its own length.
+    lengthBefore_ = static_cast<int>(text.size());
     if (text == QLineEdit::text())
         emit textChanged(text);
     else

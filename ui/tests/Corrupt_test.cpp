@@ -1,0 +1,396 @@
+// The corrupt menu driven through its real menu items on a temporary working
+// file: every kind of run, the range check, the option looks, and Refresh,
+// Save and Open.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <algorithm>
+
+#include "CheckList.h"
+#include "ControlColours.h"
+#include "Form1Fixture.h"
+#include "ImageButton.h"
+#include "LimitedField.h"
+#include "RichTextBox.h"
+#include "ToggleButton.h"
+
+namespace kestrel::testing {
+namespace {
+
+constexpr Rgb kFieldBack = RGB(184, 206, 254);
+constexpr Rgb kWindowBack = RGB(50, 60, 100);
+constexpr Rgb kActive = RGB(255, 255, 0);
+constexpr Rgb kInactive = RGB(200, 100, 100);
+
+using Bytes = std::vector<std::uint8_t>;
+
+class CorruptTest : public Form1Fixture {
+protected:
+    void setFields(const char* start, const char* end, const char* change, const char* to, const char* value = "0") {
+        form->Text1->setText(start);
+        form->Text2->setText(end);
+        form->Text4->setText(change);
+        form->Text5->setText(to);
+        form->Text3->setText(value);
+    }
+    void choose(QAction* item) { item->trigger(); }
+
+    // What every finished run leaves besides its bytes.
+    void expectIdleLook() {
+        EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor) << "the hourglass stayed";
+        EXPECT_EQ(BackColour(form->StoredList1), kFieldBack);
+        EXPECT_TRUE(form->CorruptCommand1->picture().toImage() == form->CorruptCommand2.up.toImage());
+    }
+    std::vector<MatchRecord> realRecords() const {
+        std::vector<MatchRecord> real;
+        for (const MatchRecord& r : form->Matches.records)
+            if (!(r == MatchRecord{})) real.push_back(r);
+        return real;
+    }
+};
+
+TEST_F(CorruptTest, AListingRunReplacesCountsAndRecords) {
+    Bytes rom(32, 0);
+    rom[10] = rom[11] = rom[12] = 0x41;
+    openWindow(rom);
+    setFields("0", "1F", "16705", "16962");  // search 4141, write 4242 upwards
+    choose(form->mnuCorrupt[0]);
+
+    Bytes expected = rom;
+    expected[10] = 0x42;
+    expected[11] = 0x43;
+    expected[12] = 0x42;
+    EXPECT_EQ(fileBytes(), expected);
+    EXPECT_EQ(form->windowTitle(), "Kestrel - 2 matches!");
+    EXPECT_EQ(form->CorruptCommand1->Tag, "1");
+    EXPECT_EQ(module.RangeFirst, 1);
+    EXPECT_EQ(module.RangeLast, 31);
+    const std::vector<MatchRecord> records = realRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Address, 10);
+    EXPECT_EQ(records[0].Value, 16962);
+    EXPECT_EQ(records[1].Address, 11);
+    EXPECT_EQ(records[1].Value, 16963);
+    EXPECT_GE(form->Matches.UpperBound(), 11);
+    EXPECT_EQ(module.image.RomImage.bytes(), rom) << "a run never changes the base image";
+    expectIdleLook();
+}
+
+TEST_F(CorruptTest, ANonListingRunChangesTheFileButRecordsNothing) {
+    Bytes rom(32, 0);
+    rom[10] = rom[11] = rom[12] = 0x41;
+    openWindow(rom);
+    setFields("0", "1F", "16705", "16962");
+    choose(form->mnuCorrupt[1]);
+
+    EXPECT_NE(fileBytes(), rom);
+    EXPECT_EQ(form->windowTitle(), "Kestrel - 2 matches!");
+    EXPECT_EQ(form->CorruptCommand1->Tag, "0");
+    EXPECT_TRUE(realRecords().empty());
+    EXPECT_EQ(form->Matches.UpperBound(), 11);
+    expectIdleLook();
+}
+
+TEST_F(CorruptTest, OptionsFromTheMenuReachTheRun) {
+    struct Row {
+        const char* name;
+        bool oneByte;
+        bool increase;
+        int check1;
+        const char* value;
+        Bytes rom;
+        Bytes expected;
+    };
+    // Change 4660 stands in the file as 34 12.
+    const Row rows[] = {
+        {"two-byte, extra byte after", false, false, 0, "86",
+         {0, 0, 0, 0x34, 0x12, 0x56, 0, 0x34, 0x12, 0x57, 0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0xCD, 0xAB, 0x56, 0, 0x34, 0x12, 0x57, 0, 0, 0, 0, 0, 0}},
+        {"two-byte, extra byte before", false, false, 1, "86",
+         {0, 0, 0x56, 0x34, 0x12, 0, 0x57, 0x34, 0x12, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 0x56, 0xCD, 0xAB, 0, 0x57, 0x34, 0x12, 0, 0, 0, 0, 0, 0, 0}},
+        {"one-byte ignores the extra value, rising", true, true, 0, "86",
+         {0, 0, 0x34, 0x34, 0, 0x34, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 0xCD, 0xCE, 0, 0xCF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        openWindow(row.rom);
+        if (row.oneByte) choose(form->mnuCorruptOptions[0]);
+        if (!row.increase) choose(form->mnuCorruptOptions[3]);
+        ASSERT_EQ(form->mnuCorruptOptions[0]->isChecked(), row.oneByte);
+        ASSERT_EQ(form->mnuCorruptOptions[3]->isChecked(), row.increase);
+        form->Check1->setValue(row.check1);
+        setFields("0", "F", row.oneByte ? "52" : "4660", "43981", row.value);  // To ABCD
+        choose(form->mnuCorrupt[0]);
+        EXPECT_EQ(fileBytes(), row.expected);
+    }
+}
+
+TEST_F(CorruptTest, ARefusedRangeShowsOopsAndChangesNothing) {
+    const Bytes rom = countingBytes(64);
+    openWindow(rom);
+    setFields("20", "10", "5", "6");
+    choose(form->mnuCorrupt[0]);
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "End address must be larger than starting point.");
+    EXPECT_EQ(platform.messages[0].title, "Oops!");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(fileBytes(), rom);
+    EXPECT_EQ(form->windowTitle(), "Kestrel");
+    EXPECT_EQ(form->Text1->text(), "20");
+    EXPECT_EQ(form->Text2->text(), "10");
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    // The list keeps the busy colour until a later run finishes.
+    EXPECT_EQ(BackColour(form->StoredList1), kWindowBack);
+    EXPECT_FALSE(platform.ended);
+}
+
+TEST_F(CorruptTest, TheRangeIsClampedToTheImageAndAnEmptyValueBecomesZero) {
+    openWindow(countingBytes(64));
+    setFields("10", "ffff", "200", "201", "");
+    choose(form->mnuCorrupt[0]);
+    EXPECT_EQ(form->Text2->text(), "3F");
+    EXPECT_EQ(form->Text3->text(), "0");
+    EXPECT_EQ(module.RangeLast, 63);
+    EXPECT_EQ(form->windowTitle(), "Kestrel - 0 matches!");
+    EXPECT_EQ(fileBytes(), countingBytes(64));
+}
+
+TEST_F(CorruptTest, ProtectedRecordsAreSkippedByTheNextRunEvenAfterRefresh) {
+    Bytes rom(32, 0);
+    rom[4] = rom[8] = rom[12] = 0x41;
+    openWindow(rom);
+    choose(form->mnuCorruptOptions[0]);  // one byte
+    setFields("0", "1F", "65", "66");
+    choose(form->mnuCorrupt[0]);
+    ASSERT_EQ(realRecords().size(), 3u);
+    form->Matches.SetProtection(1, -1);  // the record of address 8
+
+    choose(form->mnuCorrupt[2]);  // Refresh keeps the records
+    EXPECT_EQ(fileBytes(), rom);
+    choose(form->mnuCorrupt[0]);
+    EXPECT_EQ(form->windowTitle(), "Kestrel - 2 matches!");
+    const Bytes after = fileBytes();
+    EXPECT_EQ(after[4], 0x42);
+    EXPECT_EQ(after[8], 0x41);
+    EXPECT_EQ(after[12], 0x43);
+}
+
+TEST_F(CorruptTest, PatternRunsOverwriteTheRangeFromTheBaseImage) {
+    const Bytes rom = countingBytes(64);
+    struct Row {
+        const char* name;
+        int pattern;
+        bool oneByte;
+        std::function<void(const Bytes&)> check;
+    };
+    const Row rows[] = {
+        {"swap, one byte", 3, true,
+         [&](const Bytes& file) {
+             EXPECT_EQ(Bytes(file.begin() + 8, file.begin() + 13), (Bytes{9, 8, 11, 10, 12}));
+         }},
+        {"sloped, two bytes: every second byte", 4, false,
+         [&](const Bytes& file) {
+             EXPECT_EQ(Bytes(file.begin() + 8, file.begin() + 13), (Bytes{1, 9, 2, 11, 3}));
+         }},
+        {"scramble keeps the range's bytes", 2, true,
+         [&](const Bytes& file) {
+             Bytes range(file.begin() + 8, file.begin() + 13);
+             std::sort(range.begin(), range.end());
+             EXPECT_EQ(range, (Bytes{8, 9, 10, 11, 12}));
+         }},
+        {"random, two bytes, leaves the bytes between", 1, false,
+         [&](const Bytes& file) {
+             for (int i = 9; i < 13; i += 2) EXPECT_EQ(file[static_cast<std::size_t>(i)], i);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        openWindow(rom);
+        // A listing run first, so there is a list for the pattern to empty.
+        setFields("8", "D", "2569", "99");  // 09 0A at address 9
+        choose(form->mnuCorrupt[0]);
+        ASSERT_FALSE(realRecords().empty());
+        form->HexEditor->setPlainText("0A0B");
+
+        if (row.oneByte) choose(form->mnuCorruptOptions[0]);
+        choose(form->mnuPatterns[static_cast<std::size_t>(row.pattern)]);
+        EXPECT_EQ(module.PatternIndex, row.pattern);
+        choose(form->mnuCorrupt[0]);
+
+        const Bytes file = fileBytes();
+        row.check(file);
+        // Outside the range (addresses 8 to C) nothing changes.
+        EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), Bytes(rom.begin(), rom.begin() + 8));
+        EXPECT_EQ(Bytes(file.begin() + 13, file.end()), Bytes(rom.begin() + 13, rom.end()));
+        EXPECT_EQ(form->windowTitle(), "Kestrel - Pattern Completed!");
+        EXPECT_TRUE(realRecords().empty());
+        EXPECT_EQ(form->HexEditor->toPlainText(), "");
+        EXPECT_EQ(form->CorruptCommand1->Tag, "1");
+        expectIdleLook();
+    }
+}
+
+TEST_F(CorruptTest, OptionClicksFlipTheirMarkOnceAndPatternsKeepExactlyOneChecked) {
+    openWindow(countingBytes(64));
+    choose(form->mnuCorruptOptions[0]);
+    EXPECT_TRUE(form->mnuCorruptOptions[0]->isChecked());
+    choose(form->mnuCorruptOptions[3]);
+    choose(form->mnuCorruptOptions[3]);
+    EXPECT_TRUE(form->mnuCorruptOptions[3]->isChecked());
+
+    for (int pick : {2, 2, 0, 4}) {
+        choose(form->mnuPatterns[static_cast<std::size_t>(pick)]);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(form->mnuPatterns[static_cast<std::size_t>(i)]->isChecked(), i == pick) << pick << " " << i;
+        EXPECT_EQ(module.PatternIndex, pick);
+    }
+}
+
+TEST_F(CorruptTest, OptionLooksFollowTheColourTable) {
+    // The look of both groups after a sequence of menu choices, as the
+    // caption colour of "Change:" and of Check1, which tell the rest apart.
+    enum Look { Active, Inactive };
+    struct Row {
+        const char* name;
+        std::vector<std::pair<bool, int>> clicks;  // (is a pattern, index)
+        Look changeTo;
+        Look extra;
+    };
+    const Row rows[] = {
+        {"as loaded", {}, Active, Active},
+        {"a pattern", {{true, 1}}, Inactive, Inactive},
+        {"a pattern and back to none", {{true, 1}, {true, 0}}, Active, Inactive},
+        {"...until an option is clicked", {{true, 1}, {true, 0}, {false, 3}}, Active, Active},
+        {"one-byte search", {{false, 0}}, Active, Inactive},
+        {"one-byte search twice", {{false, 0}, {false, 0}}, Active, Active},
+        {"increase twice", {{false, 3}, {false, 3}}, Active, Active},
+        {"increase while one-byte", {{false, 0}, {false, 3}}, Active, Inactive},
+        {"none after a pattern, then one-byte", {{true, 4}, {true, 0}, {false, 0}}, Active, Inactive},
+        {"one-byte clicked while a pattern is chosen recolours nothing", {{false, 0}, {true, 4}, {false, 0}}, Inactive, Inactive},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        openWindow(countingBytes(64));
+        for (const auto& [pattern, index] : row.clicks)
+            choose(pattern ? form->mnuPatterns[static_cast<std::size_t>(index)]
+                           : form->mnuCorruptOptions[static_cast<std::size_t>(index)]);
+
+        const Rgb changeInk = row.changeTo == Active ? kActive : kInactive;
+        const Rgb changeBack = row.changeTo == Active ? kFieldBack : kWindowBack;
+        EXPECT_EQ(ForeColour(form->Label6[2]), changeInk);
+        EXPECT_EQ(ForeColour(form->Label6[3]), changeInk);
+        EXPECT_EQ(BackColour(form->Text4), changeBack);
+        EXPECT_EQ(BackColour(form->Text5), changeBack);
+        if (row.changeTo == Inactive) {
+            // The reversed-hex labels vanish in the window's background.
+            EXPECT_EQ(ForeColour(form->Label4), kWindowBack);
+            EXPECT_EQ(ForeColour(form->Label5), kWindowBack);
+        }
+
+        const Rgb extraInk = row.extra == Active ? kActive : kInactive;
+        const Rgb extraBack = row.extra == Active ? kFieldBack : kWindowBack;
+        EXPECT_EQ(ForeColour(form->Check1), extraInk);
+        EXPECT_EQ(BackColour(form->Text3), extraBack);
+        if (row.extra == Inactive) {
+            EXPECT_EQ(ForeColour(form->Label3), kWindowBack);
+        }
+        // The look never disables a field.
+        EXPECT_TRUE(form->Text3->isEnabled() && form->Text4->isEnabled() && form->Text5->isEnabled());
+    }
+}
+
+TEST_F(CorruptTest, RefreshPutsTheBaseImageBackAndEmptiesTheListAndTheHexWindow) {
+    const Bytes rom = countingBytes(64);
+    openWindow(rom);
+    setFields("0", "3F", "5396", "99");  // 14 15 at address 20
+    choose(form->mnuCorrupt[0]);
+    ASSERT_NE(fileBytes(), rom);
+    form->StoredList1->appendRow("$000014");
+    form->HexEditor->setPlainText("14151617");
+    form->HexEditor->Tag = "20";
+
+    choose(form->mnuCorrupt[2]);
+    EXPECT_EQ(fileBytes(), rom);
+    EXPECT_EQ(form->StoredList1->count(), 0);
+    EXPECT_EQ(form->windowTitle(), QString::fromStdString(workingFile));
+    EXPECT_EQ(form->HexEditor->toPlainText(), "");
+    EXPECT_EQ(form->HexEditor->Tag, "");
+    EXPECT_FALSE(realRecords().empty()) << "the records stay";
+    expectIdleLook();
+}
+
+TEST_F(CorruptTest, SaveMakesTheFilesContentTheNewBaseImage) {
+    const Bytes rom = countingBytes(64);
+    openWindow(rom);
+    setFields("0", "3F", "5396", "99");  // 14 15 at address 20
+    choose(form->mnuCorrupt[0]);
+    const Bytes corrupted = fileBytes();
+    ASSERT_EQ(corrupted[20], 99);
+
+    choose(form->mnuCorrupt[7]);
+    EXPECT_EQ(module.image.RomImage.bytes(), corrupted);
+    // The next run starts from the saved bytes: 20 is gone, so nothing is replaced.
+    choose(form->mnuCorrupt[0]);
+    EXPECT_EQ(form->windowTitle(), "Kestrel - 0 matches!");
+    EXPECT_EQ(fileBytes(), corrupted);
+}
+
+TEST_F(CorruptTest, OpenStartsAFreshInstanceAndEndsWithoutWritingAnything) {
+    const Bytes rom = countingBytes(64);
+    openWindow(rom);
+    setFields("0", "3F", "5396", "99");  // 14 15 at address 20
+    choose(form->mnuCorrupt[0]);
+    const Bytes corrupted = fileBytes();
+
+    choose(form->mnuCorrupt[6]);
+    EXPECT_EQ(platform.newInstances, 1);
+    EXPECT_TRUE(platform.ended);
+    EXPECT_EQ(platform.exitCode, 0);
+    EXPECT_EQ(fileBytes(), corrupted);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(CorruptTest, EntriesThatOpenSubmenusKeepTheButtonPressedLooking) {
+    openWindow(countingBytes(64));
+    form->CorruptCommand1_MouseDown();
+    form->mnuCorruptChoices->hide();
+    for (int index : {3, 4, 5}) {
+        form->mnuCorrupt_Click(index);
+        EXPECT_TRUE(form->CorruptCommand1->picture().toImage() == form->CorruptCommand2.down.toImage()) << index;
+    }
+    form->mnuCorruptOptions_Click(1);
+    form->mnuCorruptOptions_Click(2);
+    EXPECT_FALSE(form->mnuCorruptOptions[0]->isChecked());
+    EXPECT_TRUE(form->mnuCorruptOptions[3]->isChecked());
+}
+
+TEST_F(CorruptTest, RangeButtonsShiftTheRangeByItsWidth) {
+    openWindow(countingBytes(0x26));  // highest address 25
+    form->Text1->setText("10");
+    form->Text2->setText("20");
+    QTest::mouseClick(form->RangeCommand1[1], Qt::LeftButton);
+    EXPECT_EQ(form->Text1->text(), "20");
+    EXPECT_EQ(form->Text2->text(), "25");
+    QTest::mouseClick(form->RangeCommand1[0], Qt::LeftButton);
+    EXPECT_EQ(form->Text1->text(), "1B");
+    EXPECT_EQ(form->Text2->text(), "20");
+    // A right-button click is no click.
+    QTest::mouseClick(form->RangeCommand1[0], Qt::RightButton);
+    EXPECT_EQ(form->Text1->text(), "1B");
+}
+
+TEST_F(CorruptTest, ABadPatternIndexFailsUnderItsNameAfterUncheckingAll) {
+    openWindow(countingBytes(64));
+    form->mnuPatterns_Click(7);
+    EXPECT_TRUE(platform.ended);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].text.find("\"mnuPatterns_Click\""), std::string::npos);
+    EXPECT_EQ(module.PatternIndex, 7);
+    for (QAction* item : form->mnuPatterns) EXPECT_FALSE(item->isChecked());
+}
+
+}  // namespace
+}  // namespace kestrel::testing
