@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Form1.h"
+#include "CheckList.h"
 #include "ImageButton.h"
 #include "LimitedField.h"
 #include "RecordingPlatform.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     module.image.LoadBaseImage();
     form.LoadSetUp();
     form.mnuPatterns_Click(0);
+    form.mnuHexLines_Click(2);  // three lines of hex
     form.Check1->setValue(0);
     form.Text1->setText(QStringLiteral("100"));
     form.Text2->setText(QStringLiteral("7000"));
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
          [](Form1& window) {
              window.mnuCorruptOptions_Click(0);  // one-byte mode: search 41, write 42 upwards
              window.mnuCorrupt_Click(0);
+             window.StoredList1->setCurrentRow(2);
+             window.StoredList1_Click();
              QTest::qWait(50);
              return WindowWithPopups(window, {});
          }},
