@@ -1,5 +1,6 @@
 #include "PatternRun.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -44,10 +45,9 @@ struct Touched {
     std::int32_t count() const { return first > last ? 0 : (last - first) / step + 1; }
 };
 
-Touched CheckedRange(const ByteImage& workCopy, const ByteImage& rom, std::int32_t first, std::int32_t last,
-                     std::uint8_t step) {
+Touched CheckedRange(std::int32_t size, std::int32_t first, std::int32_t last, std::uint8_t step) {
     if (step != 1 && step != 2) throw Failure(Failure::InvalidValue, "Invalid procedure call or argument");
-    if (first <= last && (first < 1 || last > rom.size() || last > workCopy.size())) throw Failure::outOfRange();
+    if (first <= last && (first < 1 || last > size)) throw Failure::outOfRange();
     return Touched{first, last, step};
 }
 
@@ -60,6 +60,16 @@ void RandomBytes(std::uint8_t* work, const Touched& range, Draw& draw) {
     }
 }
 
+// Asks for memory a few draws before it is needed: the candidates of a
+// scramble lie anywhere in the range, so waiting for each would dominate.
+inline void FetchAhead(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 template <typename Draw>
 void ScrambleBytes(std::uint8_t* work, const std::uint8_t* rom, const Touched& range, Draw& draw) {
     // Each touched byte takes the byte of a random candidate (an index of the
@@ -67,17 +77,32 @@ void ScrambleBytes(std::uint8_t* work, const std::uint8_t* rom, const Touched& r
     // of the next free candidate upwards, wrapping to the range's start.
     // Candidates and touched bytes are the same indices, so this permutes them.
     const std::int32_t n = range.count();
-    if (n == 0) return;
     NextFreeSlot slots(n);
     const std::int32_t parity = range.first % 2;
     const double width = static_cast<double>(range.last) - range.first;
-    for (std::int32_t k = 0; k < n; ++k) {
-        std::int32_t t = NarrowToInt32(draw() * width + range.first);
+    auto candidateOf = [&](double r) {
+        std::int32_t t = NarrowToInt32(r * width + range.first);
         if (t < range.first) throw Failure::outOfRange();
         if (range.step == 2 && t % 2 != parity) t += 1;
         if (t > range.last) t = range.first;
-        const std::int32_t slot = slots.take((t - range.first) / range.step);
-        work[range.first - 1 + k * range.step] = rom[range.first - 1 + slot * range.step];
+        return (t - range.first) / range.step;
+    };
+    // The numbers are drawn in order, a batch ahead of their use, so the
+    // bytes are those of drawing one number per touched byte.
+    constexpr std::int32_t Batch = 32;
+    std::int32_t candidates[Batch];
+    for (std::int32_t done = 0; done < n; done += Batch) {
+        const std::int32_t size = std::min(Batch, n - done);
+        for (std::int32_t b = 0; b < size; ++b) {
+            candidates[b] = candidateOf(draw());
+            FetchAhead(slots.wordOf(candidates[b]));
+            FetchAhead(rom + (range.first - 1) + static_cast<std::int64_t>(candidates[b]) * range.step);
+        }
+        for (std::int32_t b = 0; b < size; ++b) {
+            const std::int32_t slot = slots.take(candidates[b]);
+            const std::int64_t k = done + b;
+            work[range.first - 1 + k * range.step] = rom[range.first - 1 + static_cast<std::int64_t>(slot) * range.step];
+        }
     }
 }
 
@@ -103,28 +128,35 @@ void SlopedBytes(std::uint8_t* work, const Touched& range) {
 }
 
 template <typename Draw>
-void Apply(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeFirst, std::int32_t rangeLast,
-           std::uint8_t patternStep, Pattern pattern, Draw& draw) {
-    const Touched range = CheckedRange(workCopy, rom, rangeFirst, rangeLast, patternStep);
+void Apply(std::uint8_t* work, const std::uint8_t* rom, std::int32_t size, std::int32_t rangeFirst,
+           std::int32_t rangeLast, std::uint8_t patternStep, Pattern pattern, Draw& draw) {
+    const Touched range = CheckedRange(size, rangeFirst, rangeLast, patternStep);
     if (range.count() == 0) return;
     switch (pattern) {
-        case Pattern::Random: RandomBytes(workCopy.data(), range, draw); break;
-        case Pattern::Scramble: ScrambleBytes(workCopy.data(), rom.data(), range, draw); break;
-        case Pattern::Swap: SwapBytes(workCopy.data(), rom.data(), range); break;
-        case Pattern::Sloped: SlopedBytes(workCopy.data(), range); break;
+        case Pattern::Random: RandomBytes(work, range, draw); break;
+        case Pattern::Scramble: ScrambleBytes(work, rom, range, draw); break;
+        case Pattern::Swap: SwapBytes(work, rom, range); break;
+        case Pattern::Sloped: SlopedBytes(work, range); break;
     }
 }
+
+std::int32_t CommonSize(const ByteImage& workCopy, const ByteImage& rom) { return std::min(workCopy.size(), rom.size()); }
 
 }  // namespace
 
 void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeFirst, std::int32_t rangeLast,
                   std::uint8_t patternStep, Pattern pattern, const RandomDraw& draw) {
-    Apply(workCopy, rom, rangeFirst, rangeLast, patternStep, pattern, draw);
+    Apply(workCopy.data(), rom.data(), CommonSize(workCopy, rom), rangeFirst, rangeLast, patternStep, pattern, draw);
 }
 
 void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeFirst, std::int32_t rangeLast,
                   std::uint8_t patternStep, Pattern pattern, RandomSource& source) {
-    Apply(workCopy, rom, rangeFirst, rangeLast, patternStep, pattern, source);
+    Apply(workCopy.data(), rom.data(), CommonSize(workCopy, rom), rangeFirst, rangeLast, patternStep, pattern, source);
+}
+
+void ApplyPatternToBytes(std::uint8_t* work, const std::uint8_t* rom, std::int32_t size, std::int32_t rangeFirst,
+                         std::int32_t rangeLast, std::uint8_t patternStep, Pattern pattern, RandomSource& source) {
+    Apply(work, rom, size, rangeFirst, rangeLast, patternStep, pattern, source);
 }
 
 }  // namespace kestrel

@@ -42,5 +42,9 @@ void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeF
 // The same bytes for the same numbers, drawing straight from the source.
 void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeFirst, std::int32_t rangeLast,
                   std::uint8_t patternStep, Pattern pattern, RandomSource& source);
+// The same over bytes held elsewhere (a mapped file): work and rom hold `size`
+// bytes each, work[0] being index 1, and work starts as a copy of rom.
+void ApplyPatternToBytes(std::uint8_t* work, const std::uint8_t* rom, std::int32_t size, std::int32_t rangeFirst,
+                         std::int32_t rangeLast, std::uint8_t patternStep, Pattern pattern, RandomSource& source);
 
 }  // namespace kestrel

@@ -1,6 +1,7 @@
 #include "SearchRun.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "HexText.h"
@@ -40,8 +41,9 @@ void Normalise(BytePair& pair, const BytePair& search, bool oneByte) {
 
 class Qualifier {
 public:
-    Qualifier(const ByteImage& rom, const SearchParameters& p)
+    Qualifier(const std::uint8_t* rom, std::int32_t size, const SearchParameters& p)
         : rom_(rom),
+          size_(size),
           active_(!p.OneByteSearch && p.ExtraValue != 0),
           twoBytes_(p.ExtraTwoBytes),
           offset_(p.ExtraOffset),
@@ -50,14 +52,19 @@ public:
 
     bool holdsAt(std::int32_t l) const {
         if (!active_) return true;
-        // Checked reads: the margins keep the usual offsets inside the image,
-        // and an odd offset reaching past it is a failure, not a stray read.
-        if (rom_(l + offset_) != low_) return false;
-        return !twoBytes_ || rom_(l + offset_ + 1) == high_;
+        return byteAt(l + offset_) == low_ && (!twoBytes_ || byteAt(l + offset_ + 1) == high_);
     }
 
 private:
-    const ByteImage& rom_;
+    // The margins keep the usual offsets inside the image; an odd offset
+    // reaching past it is a failure, not a stray read.
+    std::int32_t byteAt(std::int64_t index) const {
+        if (index < 1 || index > size_) throw Failure::outOfRange();
+        return rom_[index - 1];
+    }
+
+    const std::uint8_t* rom_;
+    std::int32_t size_;
     bool active_;
     bool twoBytes_;
     std::int32_t offset_;
@@ -65,59 +72,85 @@ private:
     std::int32_t high_;
 };
 
+// One pass over the indices first to last (1-based) calling found(l) for each
+// l, in ascending order, where rom holds the low byte (and, for a pair, the
+// high byte after it). Eight bytes are compared at a time: the scan of 16 MiB
+// must cost little next to copying the file.
+template <typename Found>
+void ScanOccurrences(const std::uint8_t* rom, std::int32_t first, std::int32_t last, std::uint8_t low,
+                     std::uint8_t high, bool oneByte, Found&& found) {
+    auto matchesAt = [&](std::int64_t i) { return rom[i] == low && (oneByte || rom[i + 1] == high); };
+    std::int64_t i = first - 1;        // 0-based: rom[i] is RomImage(i + 1)
+    const std::int64_t end = last;     // one past the last index tested
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t Ones = 0x0101010101010101u;
+        constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+        // 0x80 in every byte of x that is zero, nothing elsewhere.
+        auto zeroBytes = [](std::uint64_t x) { return ~(((x & Low7) + Low7) | x | Low7); };
+        const std::uint64_t lows = Ones * low;
+        const std::uint64_t highs = Ones * high;
+        // The pair's second byte is read up to rom[end], which the margins
+        // keep inside the image.
+        for (; i + 8 <= end; i += 8) {
+            std::uint64_t here, next;
+            std::memcpy(&here, rom + i, 8);
+            std::memcpy(&next, rom + i + 1, 8);
+            std::uint64_t hits = zeroBytes(here ^ lows);
+            if (!oneByte) hits &= zeroBytes(next ^ highs);
+            while (hits != 0) {
+                found(static_cast<std::int32_t>(i + std::countr_zero(hits) / 8 + 1));
+                hits &= hits - 1;
+            }
+        }
+    }
+    for (; i < end; ++i)
+        if (matchesAt(i)) found(static_cast<std::int32_t>(i + 1));
+}
+
 }  // namespace
 
-SearchResult RunSearch(const ByteImage& RomImage, const SearchParameters& parameters,
-                       const ExclusionList& exclusions) {
-    SearchResult result;
-    result.WorkCopy = RomImage;
-    const std::int32_t n = RomImage.size();
+std::int32_t SearchBytes(const std::uint8_t* rom, std::uint8_t* work, std::int32_t size,
+                         const SearchParameters& parameters, const ExclusionList& exclusions, MatchTable& matches) {
+    matches.Reset();
     const bool oneByte = parameters.OneByteSearch;
     const bool increase = parameters.IncreaseResults;
     const bool listing = parameters.ListMatches;
     const BytePair search = parameters.SearchPair;
     BytePair replace = parameters.ReplacePair;
-    const Qualifier qualifier(RomImage, parameters);
+    const Qualifier qualifier(rom, size, parameters);
 
     // An occurrence that begins in the first two or the last five bytes is
     // never replaced, so the scan need not look there at all; this also keeps
     // the second byte of every pair inside the image.
     const std::int32_t first = std::max(parameters.RangeFirst, 3);
-    const std::int32_t last = std::min(parameters.RangeLast, n - 5);
-    if (first > last) return result;
-
-    // Raw pointers in the scan: one pass over up to 16 MiB must cost little
-    // more than copying it. rom[l - 1] is RomImage(l).
-    const std::uint8_t* const rom = RomImage.data();
-    std::uint8_t* const work = result.WorkCopy.data();
-    const auto searchLow = static_cast<unsigned char>(search.low);
-    const bool searchLowIsByte = search.low >= 0 && search.low <= 255;
-    const bool searchHighIsByte = search.high >= 0 && search.high <= 255;
-    if (!searchLowIsByte || (!oneByte && !searchHighIsByte)) return result;  // no byte can equal it
-
+    const std::int32_t last = std::min(parameters.RangeLast, size - 5);
+    const bool searchIsBytes = search.low >= 0 && search.low <= 255 && (oneByte || (search.high >= 0 && search.high <= 255));
     std::int32_t count = 0;
-    const std::uint8_t* cursor = rom + (first - 1);
-    const std::uint8_t* const end = rom + last;  // one past the first byte of the last candidate
-    while (cursor < end) {
-        const void* hit = std::memchr(cursor, searchLow, static_cast<std::size_t>(end - cursor));
-        if (hit == nullptr) break;
-        const auto* at = static_cast<const std::uint8_t*>(hit);
-        cursor = at + 1;
-        const std::int32_t l = static_cast<std::int32_t>(at - rom) + 1;
-        if (!oneByte && at[1] != search.high) continue;
-        if (!qualifier.holdsAt(l)) continue;
-        if (exclusions.IsExcluded(l - 1)) continue;
-
+    // Everything that follows an occurrence: rare next to the scan itself.
+    auto replaceAt = [&](std::int32_t l) {
+        if (!qualifier.holdsAt(l)) return;
+        if (exclusions.IsExcluded(l - 1)) return;
         ++count;
         if (increase) Normalise(replace, search, oneByte);
         work[l - 1] = static_cast<std::uint8_t>(replace.low);
         if (!oneByte) work[l] = static_cast<std::uint8_t>(replace.high);
         const std::int32_t value = replace.high * 256 + replace.low;
         if (increase) replace.low += 1;
-        if (listing && count <= MaxRecordedMatches) result.Matches.Record(count, l - 1, value);
-    }
-    result.ReplacementCount = count;
-    result.Matches.Pad();
+        if (listing && count <= MaxRecordedMatches) matches.Record(count, l - 1, value);
+    };
+    if (first <= last && searchIsBytes)
+        ScanOccurrences(rom, first, last, static_cast<std::uint8_t>(search.low), static_cast<std::uint8_t>(search.high),
+                        oneByte, replaceAt);
+    matches.Pad();
+    return count;
+}
+
+SearchResult RunSearch(const ByteImage& RomImage, const SearchParameters& parameters,
+                       const ExclusionList& exclusions) {
+    SearchResult result;
+    result.WorkCopy = RomImage;
+    result.ReplacementCount = SearchBytes(RomImage.data(), result.WorkCopy.data(), RomImage.size(), parameters,
+                                          exclusions, result.Matches);
     return result;
 }
 

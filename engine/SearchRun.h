@@ -43,4 +43,10 @@ struct SearchResult {
 SearchResult RunSearch(const ByteImage& RomImage, const SearchParameters& parameters,
                        const ExclusionList& exclusions);
 
+// The same scan over bytes held elsewhere (a mapped file): rom and work hold
+// `size` bytes each, rom[0] being RomImage(1), and work starts as a copy of
+// rom. matches is reset, gets the records and is padded; returns the count.
+std::int32_t SearchBytes(const std::uint8_t* rom, std::uint8_t* work, std::int32_t size,
+                         const SearchParameters& parameters, const ExclusionList& exclusions, MatchTable& matches);
+
 }  // namespace kestrel

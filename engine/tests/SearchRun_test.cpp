@@ -6,6 +6,7 @@
 
 #include "Failure.h"
 #include "HexText.h"
+#include "PatternRun.h"
 #include "RunPreparation.h"
 
 namespace kestrel {
@@ -279,6 +280,39 @@ TEST(RunSearch, RangeBeyondTheImageIsCutToItsMargins) {
     p.RangeFirst = -5;
     p.RangeLast = 1000;
     EXPECT_EQ(Search(rom, p).ReplacementCount, 1);
+}
+
+// The scan index by index, as the run is told, without the qualifier and
+// protection: the fast scan must find exactly these occurrences.
+std::vector<std::int32_t> OccurrencesByIndex(const ByteImage& rom, const SearchParameters& p) {
+    std::vector<std::int32_t> addresses;
+    const std::int32_t n = rom.size();
+    for (std::int32_t l = p.RangeFirst; l <= p.RangeLast; ++l) {
+        const bool occurs = rom(l) == p.SearchPair.low && (p.OneByteSearch || rom(l + 1) == p.SearchPair.high);
+        if (!occurs || l < 3 || l > n - 5) continue;
+        addresses.push_back(l - 1);
+    }
+    return addresses;
+}
+
+TEST(RunSearch, FindsExactlyTheOccurrencesOfAnIndexByIndexScan) {
+    // Bytes 0 to 3 only, so that occurrences stand close together at every
+    // alignment, and ranges that start and end anywhere.
+    RandomSource random(5);
+    for (int round = 0; round < 300; ++round) {
+        const auto size = static_cast<std::int32_t>(8 + random() * 120);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(random() * 4);
+        const ByteImage rom(bytes);
+        SearchParameters p = WholeImage(rom, static_cast<std::int32_t>(random() * 4) * 257, 0x4455, round % 2 == 0, false);
+        p.RangeFirst = 1 + static_cast<std::int32_t>(random() * size / 2);
+        p.RangeLast = p.RangeFirst + static_cast<std::int32_t>(random() * (size - p.RangeFirst));
+        const SearchResult result = Search(rom, p);
+        std::vector<std::int32_t> found;
+        for (std::int32_t i = 0; i < result.ReplacementCount; ++i)
+            found.push_back(result.Matches.records[static_cast<std::size_t>(i)].Address);
+        ASSERT_EQ(found, OccurrencesByIndex(rom, p)) << "round " << round;
+    }
 }
 
 }  // namespace
