@@ -7,7 +7,6 @@
 #include "MatchRow.h"
 #include "MatchTable.h"
 #include "PatternRun.h"
-#include "RunPreparation.h"
 #include "SearchRun.h"
 
 namespace kestrel::batch {
@@ -25,42 +24,74 @@ ExclusionList ExclusionsFor(const std::vector<std::int32_t>& protectedAddresses)
     return previous.TakeExclusionList();
 }
 
+// A search that made no more replacements than it records changed only the
+// bytes its records name; close ones are joined so that each write covers a
+// good stretch of the file.
+std::vector<ByteSpan> ReplacedSpans(const MatchTable& matches, std::int32_t count, bool oneByte) {
+    constexpr std::int64_t Join = 4096;
+    const std::int64_t width = oneByte ? 1 : 2;
+    std::vector<ByteSpan> spans;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int64_t address = matches.records[static_cast<std::size_t>(i)].Address;
+        if (!spans.empty() && address <= spans.back().last + Join)
+            spans.back().last = std::max(spans.back().last, address + width - 1);
+        else
+            spans.push_back(ByteSpan{address, address + width - 1});
+    }
+    return spans;
+}
+
 }  // namespace
 
-BatchResult RunBatch(const BatchOptions& options, const ByteImage& rom) {
-    BatchResult result;
-    const std::int32_t maxAddress = rom.size() - 1;
-    const RangeCheck range = CheckRange(options.start, options.end, maxAddress);
+PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) {
+    PreparedBatch prepared;
+    const RangeCheck range = CheckRange(options.start, options.end, imageSize - 1);
     if (!range.accepted) {
-        result.rangeRefused = true;
-        return result;
+        prepared.rangeRefused = true;
+        return prepared;
     }
     const RunFields fields{options.start, range.endText, options.value, options.change, options.to};
     const int check1Value = options.before ? 1 : 0;
-    PreparedRun run = PrepareRange(fields, check1Value);
+    prepared.run = PrepareRange(fields, check1Value);
+    // "&Corrupt" sets the Tag to "1": the batch's search is a listing run.
+    if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, check1Value, "1"});
+    return prepared;
+}
 
+ByteSpan RangeSpan(const PreparedBatch& prepared) {
+    const SearchParameters& p = prepared.run.parameters;
+    return ByteSpan{static_cast<std::int64_t>(p.RangeFirst) - 1, p.RangeLast};
+}
+
+BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared, const std::uint8_t* rom,
+                     WorkingCopy& work, std::int32_t imageSize) {
+    BatchReport report;
+    const SearchParameters& p = prepared.run.parameters;
+    const ByteSpan range = RangeSpan(prepared);
     if (options.pattern) {
-        result.workCopy = rom;
+        work.copy(range);
         RandomSource source(options.seed ? *options.seed : SeedFromSeconds(SecondsSinceMidnight()));
         const std::uint8_t patternStep = options.oneByte ? 1 : 2;
-        ApplyPattern(result.workCopy, rom, run.parameters.RangeFirst, run.parameters.RangeLast, patternStep,
-                     *options.pattern, source);
-        result.caption = "Kestrel - Pattern Completed!";
-        return result;
+        ApplyPatternToBytes(work.data(), rom, imageSize, p.RangeFirst, p.RangeLast, patternStep, *options.pattern,
+                            source);
+        report.changed = {range};
+        report.caption = "Kestrel - Pattern Completed!";
+        return report;
     }
 
-    // "&Corrupt" sets the Tag to "1": the batch run is a listing run.
-    PrepareSearch(run, fields, RunOptions{options.oneByte, options.increase, check1Value, "1"});
-    SearchResult search = RunSearch(rom, run.parameters, ExclusionsFor(options.protect));
-    result.workCopy = std::move(search.WorkCopy);
+    work.copy(range);
+    MatchTable matches;
+    const std::int32_t count = SearchBytes(rom, work.data(), imageSize, p, ExclusionsFor(options.protect), matches);
+    // Most searches change a few bytes here and there: only those are written.
+    report.changed = count <= MaxRecordedMatches ? ReplacedSpans(matches, count, options.oneByte) : std::vector{range};
     if (options.list) {
-        const std::int32_t recorded = std::min(search.ReplacementCount, MaxRecordedMatches);
-        result.rows.reserve(static_cast<std::size_t>(recorded));
+        const std::int32_t recorded = std::min(count, MaxRecordedMatches);
+        report.rows.reserve(static_cast<std::size_t>(recorded));
         for (std::int32_t i = 0; i < recorded; ++i)
-            result.rows.push_back(MatchRowText(search.Matches.records[static_cast<std::size_t>(i)], options.oneByte));
+            report.rows.push_back(MatchRowText(matches.records[static_cast<std::size_t>(i)], options.oneByte));
     }
-    result.caption = "Kestrel - " + DecimalText(search.ReplacementCount) + " matches!";
-    return result;
+    report.caption = "Kestrel - " + DecimalText(count) + " matches!";
+    return report;
 }
 
 }  // namespace kestrel::batch

@@ -6,17 +6,34 @@
 #include <vector>
 
 #include "BatchOptions.h"
-#include "ByteImage.h"
+#include "ImageFiles.h"
+#include "RunPreparation.h"
 
 namespace kestrel::batch {
 
-struct BatchResult {
+// Everything read from the options before a byte is written.
+struct PreparedBatch {
     bool rangeRefused = false;
-    ByteImage workCopy;
-    std::vector<std::string> rows;  // the list's rows, when asked for
-    std::string caption;            // the window's caption after the run
+    PreparedRun run;
 };
 
-BatchResult RunBatch(const BatchOptions& options, const ByteImage& rom);
+PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize);
+
+// The bytes a run may change, 0-based: a pattern touches RangeFirst to
+// RangeLast, a search writes pairs that begin there, whose second byte can
+// be RangeLast + 1.
+ByteSpan RangeSpan(const PreparedBatch& prepared);
+
+struct BatchReport {
+    std::vector<std::string> rows;  // the list's rows, when asked for
+    std::string caption;            // the window's caption after the run
+    // Every byte the run may have changed lies in one of these, in order.
+    std::vector<ByteSpan> changed;
+};
+
+// rom holds the image's bytes; the run's copy ends up right in every span
+// the report names as changed.
+BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared, const std::uint8_t* rom,
+                     WorkingCopy& work, std::int32_t imageSize);
 
 }  // namespace kestrel::batch

@@ -30,18 +30,22 @@ int Run(const std::vector<std::string>& arguments) {
         return Done;
     }
     CheckOutput(options.input, options.output);
-    const kestrel::ByteImage rom(ReadInput(options.input));
+    const MappedInput input(options.input);
 
-    const BatchResult result = RunBatch(options, rom);
-    if (result.rangeRefused) {
+    const PreparedBatch prepared = PrepareBatch(options, input.size());
+    if (prepared.rangeRefused) {
         std::fprintf(stderr, "%s\n", kestrel::RangeRefusedMessage);
         return RangeRefused;
     }
-    ReplaceOutput(options.output, result.workCopy.bytes());
+    WorkingCopy work(input);
+    const BatchReport report = RunBatch(options, prepared, input.data(), work, input.size());
+    ReplacedOutput output(options.output);
+    output.fill(input, work.data(), report.changed);
+    output.commit();
 
     std::string printed;
-    for (const std::string& row : result.rows) printed.append(row).append("\n");
-    printed.append(result.caption).append("\n");
+    for (const std::string& row : report.rows) printed.append(row).append("\n");
+    printed.append(report.caption).append("\n");
     std::fwrite(printed.data(), 1, printed.size(), stdout);
     return Done;
 }

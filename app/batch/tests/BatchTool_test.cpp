@@ -146,6 +146,17 @@ TEST_F(BatchTool, EndBeyondTheImageIsClampedAndARefusedRangeWritesNothing) {
     }
 }
 
+TEST_F(BatchTool, APairBeginningAtEndMinusOneChangesTheByteAtEnd) {
+    const auto base = Image({{30, {0x34, 0x12}}});
+    writeBytes(input, base);
+    const Outcome run = Run({input, "-o", output, "--start", "1E", "--end", "1F", "--change", "4660", "--to", "22136"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Kestrel - 1 matches!\n");
+    auto expected = base;
+    expected[30] = 0x78, expected[31] = 0x56;
+    EXPECT_EQ(readBytes(output), expected);
+}
+
 TEST_F(BatchTool, PatternsUseTheSeedAndReportCompletion) {
     std::vector<std::uint8_t> base(200);
     for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<std::uint8_t>(i * 7);
