@@ -1,0 +1,134 @@
+// How long the match list takes with the most records a run keeps (99,999):
+// the page draw (as every scroller move and arrow runs it) and "&Reverse
+// Selection" with its page draw and check-mark apply, in a real offscreen
+// main window after a real listing run.
+//
+//   build/bench/list_bench [repetitions]
+#include <QAction>
+#include <QApplication>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CheckList.h"
+#include "Form1.h"
+#include "LimitedField.h"
+#include "Module1.h"
+#include "RecordingPlatform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double median;
+    double worst;
+};
+
+// Runs the step repeatedly (after one warm-up) and gives microseconds a step.
+Figures measure(int repetitions, const std::function<void(int)>& step) {
+    step(0);
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(repetitions));
+    for (int i = 0; i < repetitions; ++i) {
+        const auto start = Clock::now();
+        step(i);
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+void print(const char* what, const Figures& f) {
+    std::printf("%-58s %10.1f %10.1f\n", what, f.median, f.worst);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+
+    // A working file whose every byte is the sought one: far more matches
+    // than a run records.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kestrel-list-bench";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "BENCH.BIN";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        const std::string bytes(150000, '\x41');
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    kestrel::RecordingPlatform platform;
+    kestrel::Module1 module(platform);
+    const kestrel::ChosenPath chosen = kestrel::SplitChosenPath(dir.string(), "BENCH.BIN");
+    module.image.FileStem = chosen.FileStem;
+    module.image.FileTail = chosen.FileTail;
+    module.HexDigitsAllowed = true;
+    module.HexBaseColour = kestrel::RGB(175, 175, 255);
+    module.HexAltColour = kestrel::RGB(255, 255, 255);
+    module.HexMarkColour = kestrel::RGB(255, 255, 125);
+
+    kestrel::Form1 form(module);
+    form.Matches.Reset();
+    form.FScroll1_MouseMove(1, 0.0);
+    module.image.LoadBaseImage();
+    form.LoadSetUp();
+    form.show();
+    QApplication::processEvents();
+
+    form.mnuCorruptOptions_Click(0);  // one-byte search
+    form.Text1->setText("0");
+    form.Text2->setText("FFFFFF");
+    form.Text4->setText("65");
+    form.Text5->setText("66");
+    const auto runStart = Clock::now();
+    form.mnuCorrupt_Click(0);
+    const double runMs = std::chrono::duration<double, std::milli>(Clock::now() - runStart).count();
+    const int records = form.Matches.UpperBound() + 1;
+    const double extent = form.FScroll1ScaleHeight();
+    std::printf("records %d, scroller scale height %.0f, listing run %.1f ms (%s)\n", records, extent, runMs,
+                form.windowTitle().toUtf8().constData());
+    if (records != 99999 || !platform.messages.empty()) {
+        std::fprintf(stderr, "the run did not list 99,999 records\n");
+        return 1;
+    }
+
+    std::printf("%-58s %10s %10s\n", "microseconds per step", "median", "worst");
+    // Thumb positions spread over the whole scroller.
+    const auto spread = [&](int i) { return std::fmod(i * 7919.0, extent + 1); };
+    print("page draw (handler)", measure(repetitions, [&](int i) { form.FScroll1_MouseMove(1, spread(i)); }));
+    print("page draw + repaint of the window", measure(repetitions, [&](int i) {
+              form.FScroll1_MouseMove(1, spread(i));
+              form.repaint();
+          }));
+    print("arrow page step + repaint", measure(repetitions, [&](int i) {
+              form.FScroll2->triggerAction(i % 2 ? QAbstractSlider::SliderSingleStepAdd
+                                                 : QAbstractSlider::SliderSingleStepSub);
+              form.repaint();
+          }));
+    print("\"&Reverse Selection\" (all records, page draw, marks)",
+          measure(repetitions, [&](int) { form.mnuList_Click(0); }));
+    print("\"&Reverse Selection\" + repaint of the window", measure(repetitions, [&](int) {
+              form.mnuList_Click(0);
+              form.repaint();
+          }));
+    print("\"&Update Checkmarks\" + repaint", measure(repetitions, [&](int) {
+              form.mnuList_Click(1);
+              form.repaint();
+          }));
+
+    form.hide();
+    std::filesystem::remove_all(dir);
+    return 0;
+}
