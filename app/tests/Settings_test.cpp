@@ -27,6 +27,8 @@ protected:
     void restart(const std::vector<std::uint8_t>& rom) {
         form.reset();
         platform.messages.clear();
+        platform.ended = false;
+        platform.exitCode = -1;
         // Nothing of the last process's state survives a restart.
         module.~Module1();
         new (&module) Module1(platform);
