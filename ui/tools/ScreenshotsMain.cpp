@@ -18,6 +18,7 @@
 
 #include "Form1.h"
 #include "CheckList.h"
+#include "DrawnScroller.h"
 #include "ImageButton.h"
 #include "LimitedField.h"
 #include "RecordingPlatform.h"
@@ -125,6 +126,22 @@ int main(int argc, char** argv) {
              window.mnuCorruptOptionsMenu->hide();
              window.mnuCorruptChoices->hide();
              return image;
+         }},
+        {"match-list.png",
+         [](Form1& window) {
+             // A page further down, some rows protected by their check
+             // boxes, and the last one clicked shown in the hex window.
+             window.mnuCorrupt_Click(0);
+             const QPoint thumb(window.FScroll1->width() / 2, window.FScroll1->height() * 2 / 5);
+             QTest::mousePress(window.FScroll1, Qt::LeftButton, {}, thumb);
+             QTest::mouseRelease(window.FScroll1, Qt::LeftButton, {}, thumb);
+             QWidget* rows = window.StoredList1->viewport();
+             for (int row : {1, 2, 6, 4}) {
+                 const QRect r = window.StoredList1->visualItemRect(window.StoredList1->item(row));
+                 QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(r.left() + r.height() / 2 + 2, r.center().y()));
+             }
+             QTest::qWait(50);
+             return WindowWithPopups(window, {});
          }},
     };
 
