@@ -59,8 +59,7 @@ void Form1::mnuCorrupt_Click(int index) {
             // A fresh start on another file; this process ends without writing
             // anything back, so the working file keeps the last run's output.
             module.platform.startNewInstance();
-            module.platform.endProcess(0);
-            throw ProcessEnded{};
+            EndProcess(module, 0);
         case 7:
             module.image.ReloadBaseImage();
             break;
