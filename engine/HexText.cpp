@@ -38,6 +38,8 @@ std::int32_t ReadHex(std::string_view text) {
 }
 
 double ReadDecimal(std::string_view text) {
+    // Stored settings can bring a negative value into a field; typing never can.
+    if (text.size() > 1 && text[0] == '-' && text[1] >= '0' && text[1] <= '9') return -ReadDecimal(text.substr(1));
     std::size_t end = 0;
     while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
     if (end == 0) return 0.0;

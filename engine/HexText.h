@@ -10,7 +10,7 @@ namespace kestrel {
 // Leading hex digits; "FFFF" alone is 65535, but "FFFFG" is -1 (16-bit when
 // something follows up to four digits), 5 to 8 digits read as 32 bits.
 std::int32_t ReadHex(std::string_view text);
-// Leading decimal number with optional fraction; 0 when none.
+// Leading decimal number with optional minus sign and fraction; 0 when none.
 double ReadDecimal(std::string_view text);
 
 // Upper-case hexadecimal without leading zeros; negatives in two's complement

@@ -68,16 +68,9 @@ int ButtonCode(Qt::MouseButton button) {
     }
 }
 
-// A value field's text read as a decimal number; a leading minus sign, which
-// stored settings can bring, counts.
-double ReadSignedDecimal(const std::string& text) {
-    if (!text.empty() && text.front() == '-') return -ReadDecimal(std::string_view(text).substr(1));
-    return ReadDecimal(text);
-}
-
 // The number's low 16 bits as two bytes in file order: low byte, blank, high byte.
 QString ReversedHex(const QString& fieldText) {
-    const std::string digits = PadHex(HexText(ReadSignedDecimal(fieldText.toStdString())), 4);
+    const std::string digits = PadHex(HexText(ReadDecimal(fieldText.toStdString())), 4);
     return QString::fromStdString(digits.substr(2, 2) + " " + digits.substr(0, 2));
 }
 

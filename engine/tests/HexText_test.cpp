@@ -21,7 +21,7 @@ TEST(ReadHex, ReadsLeadingDigitsWithTheWidthRule) {
 TEST(ReadDecimal, ReadsLeadingNumber) {
     const struct { const char* text; double value; } cases[] = {
         {"", 0}, {"abc", 0}, {"0", 0}, {"4660", 4660}, {"99999", 99999}, {"12.5", 12.5},
-        {"300&", 300}, {"7x9", 7}, {".5", 0}, {"-3", 0},
+        {"300&", 300}, {"7x9", 7}, {".5", 0}, {"-3", -3}, {"-", 0}, {"-x1", 0}, {"--1", 0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReadDecimal(c.text), c.value) << '"' << c.text << '"';
 }
