@@ -51,8 +51,18 @@ void Startup::OpenChosenFile(const std::string& directory, const std::string& fi
     module_.image.FileStem = chosen.FileStem;
     module_.image.FileTail = chosen.FileTail;
     mainWindow_ = std::make_unique<Form1>(module_);
+    mainWindow_->onUnload = [this] {
+        if (Unload) Unload(*mainWindow_);
+    };
     Form_Load(*mainWindow_);
     ShowCentred(*mainWindow_);
+}
+
+void Startup::RequestClose() {
+    if (mainWindow_ && mainWindow_->isVisible())
+        mainWindow_->close();
+    else
+        module_.platform.endProcess(0);
 }
 
 void Startup::Form_Load(Form1& form) {

@@ -27,6 +27,12 @@ public:
     // The last load step: reading the settings file and applying it through
     // the window's handlers. Nothing is read while it is empty.
     std::function<void(Form1&)> ReadAndApplySettings;
+    // What closing the main window runs: the original back, settings written, the end.
+    std::function<void(Form1&)> Unload;
+
+    // A request from outside to end Kestrel (a signal): the main window closes
+    // as by its close button; with only the chooser open nothing is written.
+    void RequestClose();
 
     CF1* chooser() const { return chooser_.get(); }
     Form1* mainWindow() const { return mainWindow_.get(); }

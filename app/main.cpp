@@ -1,8 +1,12 @@
 // Kestrel's desktop program. It reads no command line: everything starts in Main.
 #include <QApplication>
 
+#include "CloseOnSignal.h"
+#include "Form1.h"
 #include "Module1.h"
 #include "QtPlatform.h"
+#include "Settings.h"
+#include "SettingsLocation.h"
 #include "Startup.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +15,14 @@ int main(int argc, char** argv) {
     kestrel::QtPlatform platform;
     kestrel::Module1 module(platform);
     kestrel::Startup startup(module);
+
+    const std::string settingsPath = kestrel::SettingsFilePath().toStdString();
+    startup.ReadAndApplySettings = [settingsPath](kestrel::Form1& form) {
+        kestrel::ApplySettings(form, kestrel::ReadSettingsFile(form.module, settingsPath));
+    };
+    startup.Unload = [settingsPath](kestrel::Form1& form) { kestrel::Form_Unload(form, settingsPath); };
+    kestrel::CloseOnSignal closeOnSignal([&startup] { startup.RequestClose(); });
+
     startup.Main();
     return QApplication::exec();
 }

@@ -180,3 +180,32 @@ TEST_F(StartupTest, LoadResetsTheRecordsBeforeReadingTheFileAndSetsTheLookAfterI
 
 }  // namespace
 }  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST_F(StartupTest, ACloseRequestClosesTheMainWindowTheUsualWay) {
+    int unloads = 0;
+    startup.Unload = [&](Form1&) { ++unloads; };
+    start();
+    testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
+    ASSERT_NE(startup.mainWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(startup.mainWindow()));
+    startup.RequestClose();
+    EXPECT_EQ(unloads, 1);
+    EXPECT_FALSE(platform.ended) << "the unload, not the request, ends the process";
+}
+
+TEST_F(StartupTest, ACloseRequestAtTheChooserEndsWithoutWritingAnything) {
+    int unloads = 0;
+    startup.Unload = [&](Form1&) { ++unloads; };
+    start();
+    const auto before = Listing(dir.path());
+    startup.RequestClose();
+    EXPECT_TRUE(platform.ended);
+    EXPECT_EQ(unloads, 0);
+    EXPECT_EQ(Listing(dir.path()), before);
+}
+
+}  // namespace
+}  // namespace kestrel
