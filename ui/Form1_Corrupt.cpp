@@ -6,7 +6,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
-#include <bit>
 
 #include "AddressRange.h"
 #include "CheckList.h"
@@ -186,9 +185,8 @@ void Form1::CorruptCommand2_Click() {
         const std::optional<Pattern> pattern = PatternFromCaption(chosen->text().toStdString());
         if (!pattern) throw Failure(Failure::InvalidValue, "Invalid procedure call or argument");
         // Seeded afresh from the clock, so two runs need not give the same bytes.
-        RandomSource random(std::bit_cast<std::uint32_t>(static_cast<float>(SecondsSinceMidnight())));
-        ApplyPattern(workCopy, module.image.RomImage, module.RangeFirst, module.RangeLast, step, *pattern,
-                     [&random] { return random(); });
+        RandomSource random(SeedFromSeconds(SecondsSinceMidnight()));
+        ApplyPattern(workCopy, module.image.RomImage, module.RangeFirst, module.RangeLast, step, *pattern, random);
 
         module.image.WriteWorkCopy(workCopy);
         setCaption(QStringLiteral("Kestrel - Pattern Completed!"));
