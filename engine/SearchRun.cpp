@@ -119,6 +119,12 @@ std::int32_t SearchBytes(const std::uint8_t* rom, std::uint8_t* work, std::int32
     BytePair replace = parameters.ReplacePair;
     const Qualifier qualifier(rom, size, parameters);
 
+    // The scan reads every byte it tests, so a range reaching outside the
+    // image fails before anything is written, as a pattern run over it does.
+    const std::int32_t lastRead = parameters.RangeLast + (oneByte ? 0 : 1);
+    if (parameters.RangeFirst <= parameters.RangeLast && (parameters.RangeFirst < 1 || lastRead > size))
+        throw Failure::outOfRange();
+
     // An occurrence that begins in the first two or the last five bytes is
     // never replaced, so the scan need not look there at all; this also keeps
     // the second byte of every pair inside the image.

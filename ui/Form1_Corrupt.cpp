@@ -2,8 +2,6 @@
 // file's content, restarting on another file, and the run options with the
 // input look that shows which fields the next run reads.
 #include <QAction>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 
@@ -154,7 +152,7 @@ void Form1::CorruptCommand1_Click() {
         StoredList1->removeAllRows();
         // Show the emptied list while the run works. User input waits: no
         // second run or menu action may start inside this one.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        trap.processPendingEvents();
 
         const RunOptions options{mnuCorruptOptions[0]->isChecked(), mnuCorruptOptions[3]->isChecked(),
                                  Check1->value(), CorruptCommand1->Tag.toStdString()};

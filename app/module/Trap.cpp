@@ -171,7 +171,7 @@ void Trap::processPendingEvents() {
         ~Restore() { running = saved; }
     } restore;
     running = {};
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (module_.platform.hasEnded()) throw ProcessEnded{};
 }
 

@@ -60,7 +60,9 @@ public:
 
     Module1& module() { return module_; }
 
-    // Lets the window handle pending events from inside a handler. Handlers
+    // Lets the window handle pending events from inside a handler, all but
+    // the user's input: no second run or menu action may start inside a
+    // running one, while the window still repaints. Handlers
     // those events start count as started by an event, so a failure in them
     // never unwinds through the toolkit's event dispatch; if one of them ended
     // the process, the calling handler stops here too.

@@ -273,13 +273,26 @@ TEST(RunSearch, The100000thReplacementIsMadeAndCountedButNotRecorded) {
     EXPECT_EQ(result.WorkCopy(100002 + 1), 0x41);
 }
 
-TEST(RunSearch, RangeBeyondTheImageIsCutToItsMargins) {
-    // A range the window's check would have clamped never reads past the image.
+TEST(RunSearch, RangeReachingOutsideTheImageFailsBeforeAnyChange) {
+    // Reachable from the window: a shifted Start of FFFFFFFE reads as -2.
     const ByteImage rom = Image(16, {{10, {0x41, 0x41}}, {15, {0x41}}});
-    SearchParameters p = WholeImage(rom, 16705, 66, false, false);
-    p.RangeFirst = -5;
-    p.RangeLast = 1000;
-    EXPECT_EQ(Search(rom, p).ReplacementCount, 1);
+    const struct { std::int32_t first, last; bool oneByte; } cases[] = {
+        {-1, 10, false}, {0, 10, true}, {1, 16, false}, {1, 17, true},
+    };
+    for (const auto& c : cases) {
+        SearchParameters p = WholeImage(rom, 16705, 66, c.oneByte, false);
+        p.RangeFirst = c.first;
+        p.RangeLast = c.last;
+        EXPECT_THROW(Search(rom, p), Failure) << c.first << ".." << c.last;
+    }
+    SearchParameters inside = WholeImage(rom, 16705, 66, false, false);
+    inside.RangeFirst = 1;
+    inside.RangeLast = 15;  // the pair's second byte is the image's last
+    EXPECT_EQ(Search(rom, inside).ReplacementCount, 1);
+    SearchParameters empty = inside;
+    empty.RangeFirst = -7;
+    empty.RangeLast = -9;  // no step at all: nothing is read
+    EXPECT_EQ(Search(rom, empty).ReplacementCount, 0);
 }
 
 // The scan index by index, as the run is told, without the qualifier and

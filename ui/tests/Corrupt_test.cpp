@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <algorithm>
+#include <filesystem>
 
 #include "CheckList.h"
 #include "ControlColours.h"
@@ -390,6 +391,60 @@ TEST_F(CorruptTest, ABadPatternIndexFailsUnderItsNameAfterUncheckingAll) {
     EXPECT_NE(platform.messages[0].text.find("\"mnuPatterns_Click\""), std::string::npos);
     EXPECT_EQ(module.PatternIndex, 7);
     for (QAction* item : form->mnuPatterns) EXPECT_FALSE(item->isChecked());
+}
+
+TEST_F(CorruptTest, ARunThatFindsNothingStillPutsTheBaseImageBack) {
+    Bytes rom(64, 0);
+    rom[20] = 0x41;
+    openWindow(rom);
+    setFields("0", "3F", "65", "66");
+    form->mnuCorruptOptions_Click(0);  // 1-byte search
+    choose(form->mnuCorrupt[0]);
+    ASSERT_NE(fileBytes(), rom);
+
+    setFields("0", "3F", "7", "66");  // no byte 07 anywhere
+    choose(form->mnuCorrupt[0]);
+    EXPECT_EQ(fileBytes(), rom) << "the previous run's bytes stayed";
+    EXPECT_EQ(form->windowTitle(), "Kestrel - 0 matches!");
+
+    choose(form->mnuCorrupt[0]);  // back to a corrupted file ...
+    form->Text4->setText("65");
+    choose(form->mnuCorrupt[0]);
+    setFields("3F", "FFFF", "65", "66");  // ... then a range clamped to nothing
+    choose(form->mnuCorrupt[0]);
+    EXPECT_EQ(form->Text2->text(), "3F");
+    EXPECT_EQ(fileBytes(), rom);
+    EXPECT_EQ(form->windowTitle(), "Kestrel - 0 matches!");
+}
+
+TEST_F(CorruptTest, AFailingRunIsReportedUnderItsHandlersNameAndRescuesTheImage) {
+    const struct { int pattern; const char* nameString; } cases[] = {
+        {0, "CorruptCommand1_Click"},
+        {3, "CorrupCommand2_Click"},
+    };
+    for (const auto& c : cases) {
+        const Bytes rom = countingBytes(64);
+        openWindow(rom);
+        form->mnuPatterns_Click(c.pattern);
+        setFields("0", "3F", "5", "6");
+        std::filesystem::remove(workingFile);
+        std::filesystem::create_directory(workingFile);  // the run's write must fail
+        choose(form->mnuCorrupt[0]);
+
+        ASSERT_EQ(platform.messages.size(), 1u) << c.nameString;
+        EXPECT_EQ(platform.messages[0].title, "Small Oops!");
+        EXPECT_EQ(platform.messages[0].text, std::string("A \"Is a directory\" error has occured in \"") + c.nameString +
+                                                 "\".\r\n\r\nKestrel has repaired your file successfully.");
+        EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
+        EXPECT_TRUE(platform.ended);
+        EXPECT_EQ(form->windowTitle().toStdString(), module.image.workingFilePath()) << "no count after a failed write";
+
+        std::filesystem::remove(workingFile);
+        std::filesystem::remove(dir.file("GAME .SMC"));
+        platform.messages.clear();
+        platform.ended = false;
+        form.reset();
+    }
 }
 
 }  // namespace
