@@ -9,9 +9,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
+#include "ArrowBarStyle.h"
 #include "ButtonArt.h"
 #include "CheckList.h"
 #include "ControlColours.h"
@@ -111,22 +110,6 @@ QAction* addItem(QMenu* menu, const QString& caption, bool checkable = false, bo
     return item;
 }
 
-// The scroll bar's track between its two arrows, in its parent's coordinates.
-QRect scrollTrack(QScrollBar* bar) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.subControls = QStyle::SC_All;
-    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-    return groove.translated(bar->pos());
-}
-
 void putUpPictures(Form1& form) {
     form.RangeCommand1[0]->setPicture(form.Command3[0].up);
     form.RangeCommand1[1]->setPicture(form.Command3[1].up);
@@ -208,11 +191,13 @@ void Form1::buildLayout() {
     FScroll2->setRange(-1, 1);
     FScroll2->setValue(0);
     FScroll2->setFocusPolicy(Qt::StrongFocus);
+    auto* arrowStyle = new ArrowBarStyle(Twips(240));
+    arrowStyle->setParent(FScroll2);
+    FScroll2->setStyle(arrowStyle);
 
     // The drawn scroller covers the bar's track so that only its arrows show.
     FScroll1 = new DrawnScroller(Frame1);
-    const QRect track = scrollTrack(FScroll2);
-    FScroll1->setGeometry(Twips(3840), track.top(), Twips(375), track.height());
+    place(FScroll1, 3840, 1440, 375, 2055);
     SetBackColour(FScroll1, RGB(0, 0, 0));
     FScroll1->setFocusPolicy(Qt::StrongFocus);
     FScroll1->raise();

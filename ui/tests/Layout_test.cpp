@@ -2,6 +2,8 @@
 // pictures, focus order, menus, and what presses and pointer moves do to the
 // image buttons.
 #include <QAction>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -101,13 +103,20 @@ TEST_F(LayoutTest, FieldsAndTheScrollersAreSetUpAsTheirRolesNeed) {
     EXPECT_EQ(form->FScroll2->orientation(), Qt::Vertical);
     EXPECT_EQ(form->FScroll2->minimum(), -1);
     EXPECT_EQ(form->FScroll2->maximum(), 1);
-    // The drawn scroller lies on the bar, inside it, so only the arrows show.
-    const QRect bar = form->FScroll2->geometry();
+    // The drawn scroller lies in its place, exactly on the bar's track, so
+    // only the arrows show.
     const QRect scroller = form->FScroll1->geometry();
-    EXPECT_TRUE(bar.contains(scroller));
-    EXPECT_EQ(scroller.width(), bar.width());
-    EXPECT_GT(scroller.top(), bar.top());
-    EXPECT_LT(scroller.bottom(), bar.bottom());
+    EXPECT_EQ(scroller, TwipsRect(3840, 1440, 375, 2055));
+    QStyleOptionSlider bar;
+    bar.initFrom(form->FScroll2);
+    bar.orientation = Qt::Vertical;
+    bar.minimum = -1;
+    bar.maximum = 1;
+    bar.subControls = QStyle::SC_All;
+    const QRect track = form->FScroll2->style()
+                            ->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarGroove, form->FScroll2)
+                            .translated(form->FScroll2->pos());
+    EXPECT_EQ(scroller, track);
     EXPECT_EQ(form->Frame1->childAt(scroller.center()), form->FScroll1);
     EXPECT_TRUE(form->StoredList1->font().fixedPitch() || QFontInfo(form->StoredList1->font()).fixedPitch());
     EXPECT_TRUE(QFontInfo(form->HexEditor->font()).fixedPitch());
