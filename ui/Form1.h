@@ -164,6 +164,13 @@ public:
     double FScroll1ScaleHeight() const;
     void setFScroll1ScaleHeight(double height);
 
+private:
+    // The context of the list's and the hex window's connections. As a
+    // member it goes, and takes them along, before the window's own teardown
+    // hides the controls, which reports a lost focus to a half-gone window.
+    QObject listAndHexConnections_;
+
+public:
     // ---- hex window (Form1_Hex.cpp) ----
     // First step of StoredList1_Click; false when the image is smaller than
     // the window, which ends the whole row click.

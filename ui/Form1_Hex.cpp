@@ -73,14 +73,15 @@ void Form1::mnuHexLines_Click(int index) {
 }
 
 void Form1::connectHex() {
+    QObject* context = &listAndHexConnections_;
     HexEditor->useAsHexEditor(static_cast<int>(TwipsPerHexLine / kTwipsPerPixel));
-    connect(RTB1, &RichTextBox::boxTextSet, this, [this] { RTB1_Change(); });
+    connect(RTB1, &RichTextBox::boxTextSet, context, [this] { RTB1_Change(); });
     for (std::size_t i = 0; i < mnuHexLines.size(); ++i)
-        OnMenuClick(mnuHexLines[i], this, [this, i] { mnuHexLines_Click(static_cast<int>(i)); });
+        OnMenuClick(mnuHexLines[i], context, [this, i] { mnuHexLines_Click(static_cast<int>(i)); });
     // The hex editor menu, whose handlers live with the editing.
     for (int i : {0, 1})
-        OnMenuClick(mnuHexEditor[static_cast<std::size_t>(i)], this, [this, i] { mnuHexEditor_Click(i); });
-    connect(mnuHexOptionsMenu, &QMenu::aboutToShow, this, [this] { mnuHexEditor_Click(3); });
+        OnMenuClick(mnuHexEditor[static_cast<std::size_t>(i)], context, [this, i] { mnuHexEditor_Click(i); });
+    connect(mnuHexOptionsMenu, &QMenu::aboutToShow, context, [this] { mnuHexEditor_Click(3); });
 }
 
 }  // namespace kestrel

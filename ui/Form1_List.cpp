@@ -121,16 +121,17 @@ double Form1::FScroll1ScaleHeight() const { return FScroll1->scaleHeight(); }
 void Form1::setFScroll1ScaleHeight(double height) { FScroll1->setScaleHeight(height); }
 
 void Form1::connectList() {
-    connect(FScroll1, &DrawnScroller::pressed, this, [this](int button, double y) { FScroll1_MouseDown(button, y); });
-    connect(FScroll1, &DrawnScroller::moved, this, [this](int button, double y) { FScroll1_MouseMove(button, y); });
-    connect(FScroll1, &DrawnScroller::released, this, [this](int button, double) { FScroll1_MouseUp(button); });
-    connect(FScroll1, &DrawnScroller::focusGained, this, [this] { FScroll1_GotFocus(); });
-    connect(FScroll1, &DrawnScroller::focusLost, this, [this] { FScroll1_LostFocus(); });
-    connect(FScroll2, &QScrollBar::valueChanged, this, [this] { FScroll2_Change(); });
-    connect(StoredList1, &CheckList::rowClicked, this, [this] { StoredList1_Click(); });
-    connect(StoredList1, &CheckList::mousePressed, this, [this](int button) { StoredList1_MouseDown(button); });
+    QObject* context = &listAndHexConnections_;
+    connect(FScroll1, &DrawnScroller::pressed, context, [this](int button, double y) { FScroll1_MouseDown(button, y); });
+    connect(FScroll1, &DrawnScroller::moved, context, [this](int button, double y) { FScroll1_MouseMove(button, y); });
+    connect(FScroll1, &DrawnScroller::released, context, [this](int button, double) { FScroll1_MouseUp(button); });
+    connect(FScroll1, &DrawnScroller::focusGained, context, [this] { FScroll1_GotFocus(); });
+    connect(FScroll1, &DrawnScroller::focusLost, context, [this] { FScroll1_LostFocus(); });
+    connect(FScroll2, &QScrollBar::valueChanged, context, [this] { FScroll2_Change(); });
+    connect(StoredList1, &CheckList::rowClicked, context, [this] { StoredList1_Click(); });
+    connect(StoredList1, &CheckList::mousePressed, context, [this](int button) { StoredList1_MouseDown(button); });
     for (std::size_t i = 0; i < mnuList.size(); ++i)
-        OnMenuClick(mnuList[i], this, [this, i] { mnuList_Click(static_cast<int>(i)); });
+        OnMenuClick(mnuList[i], context, [this, i] { mnuList_Click(static_cast<int>(i)); });
 }
 
 }  // namespace kestrel
