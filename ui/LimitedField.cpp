@@ -9,31 +9,39 @@ namespace {
 // setText() does not; so a validator limits the user alone.
 class TypingLimit : public QValidator {
 public:
-    TypingLimit(const int& limit, const int& lengthBefore, QObject* parent)
-        : QValidator(parent), limit_(limit), lengthBefore_(lengthBefore) {}
+    TypingLimit(const int& limit, const QString& textBefore, QObject* parent)
+        : QValidator(parent), limit_(limit), textBefore_(textBefore) {}
 
     State validate(QString& input, int&) const override {
-        const auto length = input.size();
-        return length <= limit_ || length <= lengthBefore_ ? Acceptable : Invalid;
+        if (input.size() <= limit_ || input == textBefore_) return Acceptable;
+        // A text longer than the limit may only shrink: the text before with
+        // one stretch removed (Backspace, Delete, cutting a selection).
+        return isDeletionFrom(textBefore_, input) ? Acceptable : Invalid;
     }
 
 private:
+    static bool isDeletionFrom(const QString& before, const QString& after) {
+        if (after.size() >= before.size()) return false;
+        qsizetype prefix = 0;
+        while (prefix < after.size() && after[prefix] == before[prefix]) ++prefix;
+        return after.mid(prefix) == before.right(after.size() - prefix);
+    }
+
     const int& limit_;
-    const int& lengthBefore_;
+    const QString& textBefore_;
 };
 
 }  // namespace
 
 LimitedField::LimitedField(QWidget* parent) : QLineEdit(parent) {
-    setValidator(new TypingLimit(limit_, lengthBefore_, this));
-    connect(this, &QLineEdit::textChanged, this,
-            [this](const QString& text) { lengthBefore_ = static_cast<int>(text.size()); });
+    setValidator(new TypingLimit(limit_, textBefore_, this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { textBefore_ = text; });
 }
 
 void LimitedField::setText(const QString& text) {
     // The field checks the new text against the limit too; a text set here is
     // whole by definition, so it is let through at its own length.
-    lengthBefore_ = static_cast<int>(text.size());
+    textBefore_ = text;
     if (text == QLineEdit::text())
         emit textChanged(text);
     else

@@ -23,7 +23,7 @@ public:
 
 private:
     int limit_ = 32767;
-    int lengthBefore_ = 0;  // length of the text before the edit in progress
+    QString textBefore_;  // the text before the edit in progress
 };
 
 }  // namespace kestrel

@@ -140,6 +140,17 @@ TEST_F(FieldsTest, TextsPutInByKestrelAreShownWholeAndCanOnlyShrinkByTyping) {
     EXPECT_EQ(form->Text2->text(), "FFFFFFFE");
     QTest::keyClick(form->Text2, Qt::Key_Backspace);
     EXPECT_EQ(form->Text2->text(), "FFFFFFF");
+
+    // Typing over a selection would keep the text past the limit: refused.
+    form->Text2->setSelection(6, 1);
+    QTest::keyClick(form->Text2, Qt::Key_A);
+    EXPECT_EQ(form->Text2->text(), "FFFFFFF");
+    form->Text2->setSelection(0, 2);
+    QTest::keyClick(form->Text2, Qt::Key_1);
+    EXPECT_EQ(form->Text2->text(), "1FFFFF") << "a result within the limit is typed as usual";
+    form->Text2->end(false);
+    QTest::keyClick(form->Text2, Qt::Key_2);
+    EXPECT_EQ(form->Text2->text(), "1FFFFF");
 }
 
 TEST_F(FieldsTest, ReversedHexLabelsShowTheValueLowByteFirst) {
