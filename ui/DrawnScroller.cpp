@@ -57,8 +57,10 @@ void DrawnScroller::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
+// The state of all buttons counts, not just the one that changed: a press or
+// release of the left button while another is held is no left-button action.
 void DrawnScroller::mousePressEvent(QMouseEvent* event) {
-    emit pressed(ButtonCode(event->button()), toScaleY(event->position().y()));
+    emit pressed(ButtonCode(event->buttons()), toScaleY(event->position().y()));
 }
 
 void DrawnScroller::mouseMoveEvent(QMouseEvent* event) {
@@ -66,7 +68,7 @@ void DrawnScroller::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void DrawnScroller::mouseReleaseEvent(QMouseEvent* event) {
-    emit released(ButtonCode(event->button()), toScaleY(event->position().y()));
+    emit released(ButtonCode(event->buttons() | event->button()), toScaleY(event->position().y()));
 }
 
 void DrawnScroller::focusInEvent(QFocusEvent* event) {

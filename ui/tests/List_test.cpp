@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include <QMouseEvent>
 #include "CheckList.h"
 #include "DrawnScroller.h"
 #include "Form1Fixture.h"
@@ -100,6 +101,14 @@ TEST_F(ListTest, OtherButtonsOnTheScrollerChangeNothing) {
     drag(Qt::RightButton, pixelOf(25));
     drag(Qt::LeftButton | Qt::RightButton, pixelOf(25));
     QTest::mouseRelease(form->FScroll1, Qt::RightButton, {}, QPoint(5, pixelOf(25)));
+    // The left button pressed and released while the right one is held.
+    const QPointF at(5, pixelOf(25));
+    QMouseEvent press(QEvent::MouseButtonPress, at, form->FScroll1->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(form->FScroll1, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, form->FScroll1->mapToGlobal(at), Qt::LeftButton,
+                        Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(form->FScroll1, &release);
     EXPECT_EQ(form->ListTop, 10);
     EXPECT_EQ(rows(), before);
     EXPECT_FALSE(checks().contains(true));  // no check-mark apply either
