@@ -5,6 +5,7 @@
 
 #include "Form1Fixture.h"
 #include "LimitedField.h"
+#include "RichTextBox.h"
 #include "ToggleButton.h"
 
 namespace kestrel {
@@ -193,6 +194,29 @@ TEST_F(SettingsTest, AFailedSettingsWriteFindsTheWorkingFileAlreadyRestored) {
     EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
     EXPECT_TRUE(platform.ended);
     EXPECT_EQ(platform.exitCode, 1);
+}
+
+TEST_F(SettingsTest, ASavedHexEditSurvivesARunAndTheClose) {
+    const auto rom = countingBytes(256);
+    loadWithSettings(rom);
+    form->mnuHexLines_Click(1);
+    platform.answers.push_back("80");
+    form->mnuHexEditor_Click(1);  // Go To 80: the hex window around it
+    ASSERT_FALSE(form->HexEditor->toPlainText().isEmpty());
+    const int shownPair = 2 * (1 - module.WindowFrom) - 2;
+    form->HexEditor->setFocus();
+    form->HexEditor->setCursorPosition(shownPair);
+    QTest::keyClicks(form->HexEditor, "EE");
+    form->mnuHexEditor_Click(0);  // Save Changes
+
+    form->Text2->setText("FF");
+    form->Text4->setText("1");
+    form->mnuCorrupt_Click(0);  // a run over the file
+    form->close();
+
+    auto expected = rom;
+    expected[0x80] = 0xEE;
+    EXPECT_EQ(readBytes(workingFile), expected);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <QAction>
 #include <QTextCursor>
+#include <filesystem>
 
 #include "CheckList.h"
 #include "DrawnScroller.h"
 #include "Form1Fixture.h"
 #include "ImageButton.h"
+#include "LimitedField.h"
 #include "ListingRun.h"
 #include "RichTextBox.h"
 
@@ -120,6 +122,33 @@ TEST_F(HexEditTest, SavingUntouchedBytesWritesTheBaseImageBack) {
     goTo("10");
     form->mnuHexEditor_Click(0);
     EXPECT_EQ(fileBytes(), countingBytes(1000));
+}
+
+TEST_F(HexEditTest, SavingAfterAPatternRunWritesTheBaseImageOverThePattern) {
+    goTo("10");
+    form->Text1->setText(QStringLiteral("0"));
+    form->Text2->setText(QStringLiteral("3E7"));
+    form->mnuPatterns_Click(4);  // Sloped
+    form->mnuCorrupt_Click(0);
+    ASSERT_EQ(form->windowTitle(), QStringLiteral("Kestrel - Pattern Completed!"));
+    ASSERT_NE(fileBytes(), countingBytes(1000));
+    EXPECT_EQ(shown(), QString()) << "a pattern run empties the editor";
+    EXPECT_EQ(form->HexEditor->Tag, QStringLiteral("17")) << "but keeps its Tag";
+    form->mnuHexEditor_Click(0);
+    EXPECT_EQ(fileBytes(), countingBytes(1000));
+}
+
+TEST_F(HexEditTest, AFailedSaveIsReportedAsTheSaveHandlers) {
+    goTo("10");
+    std::filesystem::remove(workingFile);
+    std::filesystem::create_directory(workingFile);
+    form->mnuHexEditor_Click(0);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "A \"Is a directory\" error has occured in \"HexEditorCommand1_Click\".\r\n\r\n"
+              "Kestrel has repaired your file successfully.");
+    EXPECT_EQ(readBytes(dir.file("GAME .SMC")), countingBytes(1000));
+    EXPECT_TRUE(platform.ended);
 }
 
 TEST_F(HexEditTest, GoToAnswers) {
