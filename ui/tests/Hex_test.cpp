@@ -55,15 +55,7 @@ protected:
         const QRect r = form->StoredList1->visualItemRect(form->StoredList1->item(row));
         return {r.right() - 10, r.center().y()};
     }
-    QPoint checkBoxOf(int row) const {
-        QStyleOptionViewItem option;
-        option.initFrom(form->StoredList1);
-        option.rect = form->StoredList1->visualItemRect(form->StoredList1->item(row));
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        return form->StoredList1->style()
-            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, form->StoredList1)
-            .center();
-    }
+    QPoint checkBoxOf(int row) const { return CheckBoxCentre(*form->StoredList1, row); }
 };
 
 TEST_F(HexTest, ARowClickShowsTheBytesAroundItsAddressInColour) {

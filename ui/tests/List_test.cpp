@@ -43,15 +43,7 @@ protected:
         QMouseEvent move(QEvent::MouseMove, at, form->FScroll1->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
         QApplication::sendEvent(form->FScroll1, &move);
     }
-    QPoint checkBoxOf(int row) const {
-        QStyleOptionViewItem option;
-        option.initFrom(form->StoredList1);
-        option.rect = form->StoredList1->visualItemRect(form->StoredList1->item(row));
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        return form->StoredList1->style()
-            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, form->StoredList1)
-            .center();
-    }
+    QPoint checkBoxOf(int row) const { return CheckBoxCentre(*form->StoredList1, row); }
     QColor thumbPixel(int pixelY) const { return form->FScroll1->drawing().toImage().pixelColor(10, pixelY); }
 };
 

@@ -2,11 +2,14 @@
 // A listing run through the window's own menu: a one-byte search that puts
 // 0x42 in place of every 0x41 from Start to End, each replacement recorded.
 #include <QAction>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
+#include "CheckList.h"
 #include "Form1.h"
 #include "LimitedField.h"
 
@@ -40,6 +43,15 @@ inline void listingRun(Form1& form, const QString& start = QStringLiteral("0"),
 // "$0000xx = 66($42)", the row of a replacement at address.
 inline QString rowOf(std::int32_t address) {
     return QStringLiteral("$%1 = 66($42)").arg(address, 6, 16, QChar('0')).toUpper();
+}
+
+// Where a user clicks to toggle a row's check box, in the list's viewport.
+inline QPoint CheckBoxCentre(const CheckList& list, int row) {
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.rect = list.visualItemRect(list.item(row));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list).center();
 }
 
 }  // namespace kestrel::testing
