@@ -262,11 +262,23 @@ focus_window() {
 window_has_focus() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 # close_window WINDOW: the window manager's close (Alt+F4), as a person
-# closes a window on the desktop.
+# closes a window on the desktop. A press that the window manager did not
+# act on (rare, on a loaded machine) is pressed again, as a person would.
 close_window() {
-    focus_window "$1"
-    keys alt+F4
+    local try deadline
+    for try in 1 2 3; do
+        focus_window "$1"
+        keys alt+F4
+        deadline=$((SECONDS + 5))
+        while [ "$SECONDS" -lt "$deadline" ]; do
+            window_shown "$1" || return 0
+            sleep 0.1
+        done
+        e2e_log "window $1 still open after Alt+F4 ($try)"
+    done
+    fail "Alt+F4 did not close window $1"
 }
+window_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # ---- what a person sees ----
 
