@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <filesystem>
 #include <system_error>
@@ -94,14 +95,28 @@ void CF1::buildControls() {
 
     // The tree starts at the current directory and the list with it; only
     // the user's later changes of directory run Dir1_Change.
-    const QModelIndex startIndex = Dir1Model->index(start);
-    Dir1->setCurrentIndex(startIndex);
-    Dir1->expand(startIndex);
-    Dir1->scrollTo(startIndex);
+    Dir1->setCurrentIndex(Dir1Model->index(start));
+    revealStartFolder(start);
+    // The model reads folders in the background: show the start folder again
+    // as its ancestors arrive, until the user has gone elsewhere.
+    connect(Dir1Model, &QFileSystemModel::directoryLoaded, this, [this, start](const QString& loaded) {
+        if (Dir1Path() != start || !(start == loaded || start.startsWith(loaded))) return;
+        // After the view has laid out the rows that just arrived.
+        QTimer::singleShot(0, this, [this, start] {
+            if (Dir1Path() == start) revealStartFolder(start);
+        });
+    });
     File1->setRootIndex(File1Model->setRootPath(start));
 
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Dir1_Change(); });
     connect(File1, &QAbstractItemView::doubleClicked, this, [this] { File1_DblClick(); });
+}
+
+void CF1::revealStartFolder(const QString& start) {
+    const QModelIndex at = Dir1Model->index(start);
+    for (QModelIndex parent = at.parent(); parent.isValid(); parent = parent.parent()) Dir1->expand(parent);
+    Dir1->expand(at);
+    Dir1->scrollTo(at, QAbstractItemView::PositionAtCenter);
 }
 
 QString CF1::Dir1Path() const { return Dir1Model->filePath(Dir1->currentIndex()); }

@@ -56,6 +56,8 @@ protected:
 
 private:
     void buildControls();
+    // Expands the tree down to the folder Kestrel started in and scrolls to it.
+    void revealStartFolder(const QString& start);
     OpenAction open_;
     bool fileChosen_ = false;
 };

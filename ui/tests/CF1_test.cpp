@@ -113,6 +113,17 @@ TEST_F(CF1Test, StartsAtTheCurrentDirectoryAndListsOnlyItsFiles) {
     EXPECT_EQ(chooser->Dir1Path(), start);
     EXPECT_EQ(chooser->File1Path(), start);
     EXPECT_EQ(filesListed(), QStringList({"GAME.SMC", "notes.txt"}));  // not the folder "sub"
+
+    // The tree shows that folder too: opened down to it and scrolled to it,
+    // once the background listing has caught up.
+    QTreeView* tree = chooser->Dir1;
+    const QModelIndex at = tree->currentIndex();
+    for (QModelIndex parent = at.parent(); parent.isValid(); parent = parent.parent())
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tree->isExpanded(parent); })) << parent.data().toString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QRect row = tree->visualRect(at);
+        return row.isValid() && tree->viewport()->rect().contains(row.center());
+    }));
 }
 
 TEST_F(CF1Test, FileListFollowsTheTree) {
