@@ -69,7 +69,8 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
     const SearchParameters& p = prepared.run.parameters;
     const ByteSpan range = RangeSpan(prepared);
     if (options.pattern) {
-            RandomSource source(options.seed ? *options.seed : SeedFromSeconds(SecondsSinceMidnight()));
+        work.copy(range);
+        RandomSource source(options.seed ? *options.seed : SeedFromSeconds(SecondsSinceMidnight()));
         const std::uint8_t patternStep = options.oneByte ? 1 : 2;
         ApplyPatternToBytes(work.data(), rom, imageSize, p.RangeFirst, p.RangeLast, patternStep, *options.pattern,
                             source);
@@ -78,6 +79,7 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
         return report;
     }
 
+    work.copy(range);
     MatchTable matches;
     const std::int32_t count = SearchBytes(rom, work.data(), imageSize, p, ExclusionsFor(options.protect), matches);
     // Most searches change a few bytes here and there: only those are written.

@@ -126,10 +126,18 @@ void CheckOutput(const std::string& input, const std::string& output) {
         throw FileError("OUTPUT " + Quoted(output) + " is the INPUT file itself; INPUT is only read, choose another OUTPUT");
 }
 
-WorkingCopy::WorkingCopy(const MappedInput& input) : size_(static_cast<std::size_t>(input.size())) {
-    void* mapped = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE, input.descriptor(), 0);
+WorkingCopy::WorkingCopy(const MappedInput& input) : input_(input), size_(static_cast<std::size_t>(input.size())) {
+    void* mapped = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw FileError(std::string("cannot make the run's copy: ") + std::strerror(errno));
     data_ = static_cast<std::uint8_t*>(mapped);
+    // Large pages: a page fault per 4 KiB costs more than the run itself.
+    ::madvise(data_, size_, MADV_HUGEPAGE);
+}
+
+void WorkingCopy::copy(const ByteSpan& span) {
+    const std::int64_t first = std::max<std::int64_t>(span.first, 0);
+    const std::int64_t last = std::min<std::int64_t>(span.last, input_.size() - 1);
+    if (first <= last) std::memcpy(data_ + first, input_.data() + first, static_cast<std::size_t>(last - first + 1));
 }
 
 WorkingCopy::~WorkingCopy() { ::munmap(data_, size_); }

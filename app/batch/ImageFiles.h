@@ -43,8 +43,9 @@ private:
 // a folder, or a file in a folder that does not exist.
 void CheckOutput(const std::string& input, const std::string& output);
 
-// The run's copy of the image: INPUT mapped copy-on-write, so it starts out
-// equal to INPUT at no cost, and only the pages a run writes to are copied.
+// The run's copy of the image, addressed like INPUT but holding INPUT's
+// bytes only where copy() put them: only the bytes a run changes are read
+// back, so the rest costs neither copying nor memory.
 class WorkingCopy {
 public:
     explicit WorkingCopy(const MappedInput& input);
@@ -53,8 +54,11 @@ public:
     WorkingCopy& operator=(const WorkingCopy&) = delete;
 
     std::uint8_t* data() { return data_; }
+    // INPUT's bytes in the span.
+    void copy(const ByteSpan& span);
 
 private:
+    const MappedInput& input_;
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
 };
