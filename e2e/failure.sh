@@ -18,12 +18,7 @@ for case in "game.bin:Small Oops!:yes" "game.bin,game .bin:Big Oops!:no"; do
     new_working_file 256 10=3412 20=3412 30=3412 40=3412
     rm -f "$(settings_of "$program")"
     open_kestrel "$program" "$FOLDER"
-    set_field Text1 8
-    set_field Text2 80
-    set_field Text4 4660
-    set_field Text5 22136
-    corrupt_menu corrupt
-    wait_title "$MAIN" "Kestrel - 4 matches!"
+    run_four_matches
     cmp -s "$ROM" "$ORIGINAL" && fail "the run changed nothing"
 
     IFS=, read -r -a paths <<<"$blocked"

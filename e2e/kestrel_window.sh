@@ -186,3 +186,14 @@ new_working_file() {
 
 # settings_of PROGRAM: the settings file of a portable copy, beside it.
 settings_of() { printf '%s/Kestrel.ini\n' "$(dirname "$1")"; }
+
+# The run most scenarios start from: Start 8, End 80, 4660 replaced by 22136,
+# which finds the four pairs 34 12 that new_working_file put at 10, 20, 30, 40.
+run_four_matches() {
+    set_field Text1 8
+    set_field Text2 80
+    set_field Text4 4660
+    set_field Text5 22136
+    corrupt_menu corrupt
+    wait_title "$MAIN" "Kestrel - 4 matches!"
+}

@@ -19,12 +19,7 @@ make_rom "$listing_result" 256 10=7856 20=7956 30=7a56 40=7b56 c0=3412
 open_kestrel "$program" "$FOLDER"
 
 scenario "a range and three values typed, then Corrupt"
-set_field Text1 8
-set_field Text2 80
-set_field Text4 4660
-set_field Text5 22136
-corrupt_menu corrupt
-wait_title "$MAIN" "Kestrel - 4 matches!"
+run_four_matches
 expect_same_file "$ROM" "$listing_result"
 list_is_empty && fail "the run listed no replacement"
 keep_screenshot "$MAIN" e2e-after-run.png
