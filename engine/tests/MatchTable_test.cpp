@@ -92,6 +92,18 @@ TEST(MatchTable, ReverseSelectionTurnsOnlyTrueOff) {
     EXPECT_EQ(table.TakeExclusionList().entries, (std::vector<std::string>{"000003", "000004", "000000"}));
 }
 
+TEST(MatchTable, ReverseSelectionReachesEveryRecordAndTwiceGivesEveryFlagBack) {
+    MatchTable table;
+    for (std::int32_t k = 1; k <= 40000; ++k) table.Record(k, k + 1, 7);
+    for (std::int32_t i = 0; i < 40000; i += 3) table.SetProtection(i, True);
+    const std::vector<MatchRecord> before = table.records;
+    table.ReverseSelection();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(table.records[i].Protected, before[i].Protected == True ? 0 : True) << i;
+    table.ReverseSelection();
+    EXPECT_EQ(table.records, before);
+}
+
 TEST(MatchTable, SetProtectionWritesOneRowAndRefusesRowsPastTheEnd) {
     MatchTable table;
     table.SetProtection(11, True);
