@@ -26,6 +26,10 @@ done
 
 scenario "picking the file by double-click"
 show_chooser "$program" "$FOLDER"
+# The tree reads folders in the background; it ends on the start folder,
+# selected (the highlight's colour shows in the tree's half).
+tree_shows_selection() { [ "$(count_colour "$CHOOSER" 190x240+0+0 48,140,198)" -gt 100 ]; }
+wait_until "the tree shows the start folder selected" tree_shows_selection
 keep_screenshot "$CHOOSER" e2e-chooser.png
 pick_the_file
 expect_equal "$(title_of "$MAIN")" "Kestrel" "main window's caption"
