@@ -40,9 +40,7 @@ void Startup::Main() {
                 OpenChosenFile(directory, fileName);
             });
         chooser_->show();
-        module_.HexAltColour = RGB(255, 255, 255);
-        module_.HexBaseColour = RGB(175, 175, 255);
-        module_.HexMarkColour = RGB(255, 255, 125);
+        module_.SetHexColours();
     });
 }
 

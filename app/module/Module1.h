@@ -31,6 +31,13 @@ struct Module1 {
     Rgb HexBaseColour = 0;
     Rgb HexAltColour = 0;
     Rgb HexMarkColour = 0;
+
+    // The hex window's colours, which the start gives the module.
+    void SetHexColours() {
+        HexAltColour = RGB(255, 255, 255);
+        HexBaseColour = RGB(175, 175, 255);
+        HexMarkColour = RGB(255, 255, 125);
+    }
 };
 
 }  // namespace kestrel

@@ -31,9 +31,7 @@ protected:
 
         // What Main sets before any window exists.
         module.HexDigitsAllowed = true;
-        module.HexAltColour = RGB(255, 255, 255);
-        module.HexBaseColour = RGB(175, 175, 255);
-        module.HexMarkColour = RGB(255, 255, 125);
+        module.SetHexColours();
 
         form = std::make_unique<Form1>(module);
         form->Matches.Reset();

@@ -81,9 +81,7 @@ int main(int argc, char** argv) {
     module.image.FileStem = chosen.FileStem;
     module.image.FileTail = chosen.FileTail;
     module.HexDigitsAllowed = true;
-    module.HexAltColour = RGB(255, 255, 255);
-    module.HexBaseColour = RGB(175, 175, 255);
-    module.HexMarkColour = RGB(255, 255, 125);
+    module.SetHexColours();
 
     Form1 form(module);
     form.Matches.Reset();
