@@ -9,6 +9,10 @@
 #include <map>
 #include <sstream>
 
+#include "HexText.h"
+#include "PatternRun.h"
+#include "RunPreparation.h"
+#include "SearchRun.h"
 #include "TempDir.h"
 
 namespace {
@@ -95,6 +99,33 @@ TEST_F(BatchTool, SearchWritesTheChangedCopyAndListsItsRows) {
     EXPECT_EQ(readBytes(output), expected);
     EXPECT_EQ(readBytes(input), base) << "INPUT is only read";
     EXPECT_EQ(OtherFiles(), (std::vector<std::string>{"out.bin"}));
+}
+
+TEST_F(BatchTool, OutputIsTheWindowsRunCopyForSparseDenseAndUnrecordedRuns) {
+    // Close replacements share one written stretch of the file; past 99,999
+    // replacements the records no longer name every changed byte.
+    const struct { std::size_t size; int alphabet; const char* change; bool oneByte; } cases[] = {
+        {5000, 256, "513", false}, {5000, 3, "1", true}, {5000, 2, "257", false}, {300000, 2, "0", true},
+    };
+    kestrel::RandomSource random(11);
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> base(c.size);
+        for (auto& b : base) b = static_cast<std::uint8_t>(random() * c.alphabet);
+        writeBytes(input, base);
+        const std::string end = kestrel::HexText(static_cast<std::int32_t>(c.size - 1));
+        std::vector<std::string> args{input, "-o", output, "--start", "3", "--end", end, "--change", c.change, "--to", "4660"};
+        if (c.oneByte) args.push_back("--one-byte");
+        const Outcome run = Run(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        const kestrel::RunFields fields{"3", end, "0", c.change, "4660"};
+        kestrel::PreparedRun prepared = kestrel::PrepareRange(fields, 0);
+        kestrel::PrepareSearch(prepared, fields, kestrel::RunOptions{c.oneByte, true, 0, "1"});
+        const kestrel::SearchResult window =
+            kestrel::RunSearch(kestrel::ByteImage(base), prepared.parameters, kestrel::MatchTable().TakeExclusionList());
+        EXPECT_EQ(readBytes(output), window.WorkCopy.bytes()) << c.size << " bytes, change " << c.change;
+        EXPECT_EQ(Lines(run.out).back(), "Kestrel - " + std::to_string(window.ReplacementCount) + " matches!");
+    }
 }
 
 TEST_F(BatchTool, OptionsReachTheRunAsTheWindowsFieldsWould) {
