@@ -1,7 +1,6 @@
 #include "BatchRun.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "AddressRange.h"
 #include "HexText.h"
@@ -42,24 +41,6 @@ std::vector<ByteSpan> ReplacedSpans(const MatchTable& matches, std::int32_t coun
     return spans;
 }
 
-// Puts INPUT's bytes into every byte of the spans (from ReplacedSpans) that
-// no replacement wrote.
-void FillAroundReplacements(std::uint8_t* work, const std::uint8_t* rom, const std::vector<ByteSpan>& spans,
-                            const MatchTable& matches, std::int32_t count, bool oneByte) {
-    const std::int64_t width = oneByte ? 1 : 2;
-    std::int32_t next = 0;
-    for (const ByteSpan& span : spans) {
-        std::int64_t cursor = span.first;
-        for (; next < count; ++next) {
-            const std::int64_t address = matches.records[static_cast<std::size_t>(next)].Address;
-            if (address > span.last) break;
-            if (address > cursor) std::memcpy(work + cursor, rom + cursor, static_cast<std::size_t>(address - cursor));
-            cursor = std::max(cursor, address + width);
-        }
-        // A span ends with the last byte of a replacement: nothing follows it.
-    }
-}
-
 }  // namespace
 
 PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) {
@@ -98,21 +79,11 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
         return report;
     }
 
-    // Most searches change a few bytes here and there, which their records
-    // name: the run then needs no copy of the range, only the replaced bytes,
-    // and the written spans get INPUT's bytes around them.
-    const ExclusionList exclusions = ExclusionsFor(options.protect);
+    work.copy(range);
     MatchTable matches;
-    std::int32_t count = SearchBytes(rom, work.data(), imageSize, p, exclusions, matches);
-    if (count <= MaxRecordedMatches) {
-        report.changed = ReplacedSpans(matches, count, options.oneByte);
-        FillAroundReplacements(work.data(), rom, report.changed, matches, count, options.oneByte);
-    } else {
-        // Too many to have been recorded: the run again on a whole copy.
-        work.copy(range);
-        count = SearchBytes(rom, work.data(), imageSize, p, exclusions, matches);
-        report.changed = {range};
-    }
+    const std::int32_t count = SearchBytes(rom, work.data(), imageSize, p, ExclusionsFor(options.protect), matches);
+    // Most searches change a few bytes here and there: only those are written.
+    report.changed = count <= MaxRecordedMatches ? ReplacedSpans(matches, count, options.oneByte) : std::vector{range};
     if (options.list) {
         const std::int32_t recorded = std::min(count, MaxRecordedMatches);
         report.rows.reserve(static_cast<std::size_t>(recorded));
