@@ -447,5 +447,21 @@ TEST_F(CorruptTest, AFailingRunIsReportedUnderItsHandlersNameAndRescuesTheImage)
     }
 }
 
+TEST_F(CorruptTest, OpeningTheOptionsSubmenuKeepsTheButtonPressedAndPatternsChangesNothing) {
+    openWindow(countingBytes(64));
+    form->CorruptCommand1->setPicture(form->CorruptCommand2.up);
+    emit form->mnuCorruptOptionsMenu->aboutToShow();
+    EXPECT_TRUE(form->CorruptCommand1->picture().toImage() == form->CorruptCommand2.down.toImage());
+
+    const bool oneByte = form->mnuCorruptOptions[0]->isChecked();
+    const bool increase = form->mnuCorruptOptions[3]->isChecked();
+    emit form->mnuPatternsMenu->aboutToShow();
+    EXPECT_TRUE(form->CorruptCommand1->picture().toImage() == form->CorruptCommand2.down.toImage());
+    EXPECT_EQ(form->mnuCorruptOptions[0]->isChecked(), oneByte);
+    EXPECT_EQ(form->mnuCorruptOptions[3]->isChecked(), increase);
+    EXPECT_TRUE(form->mnuPatterns[0]->isChecked());
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 }  // namespace
 }  // namespace kestrel::testing
