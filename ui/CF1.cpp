@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 #include <filesystem>
@@ -97,15 +98,24 @@ void CF1::buildControls() {
     // the user's later changes of directory run Dir1_Change.
     Dir1->setCurrentIndex(Dir1Model->index(start));
     revealStartFolder(start);
-    // The model reads folders in the background: show the start folder again
-    // as its ancestors arrive, until the user has gone elsewhere.
-    connect(Dir1Model, &QFileSystemModel::directoryLoaded, this, [this, start](const QString& loaded) {
-        if (Dir1Path() != start || !(start == loaded || start.startsWith(loaded))) return;
+    // The model reads folders in the background and sorts what arrives, so
+    // the start folder's row keeps moving for a while: show it again after
+    // each change, until the user scrolls the tree or goes elsewhere.
+    auto follow = [this, start] {
+        if (revealPending_ || !followingStart_ || Dir1Path() != start) return;
+        revealPending_ = true;
         // After the view has laid out the rows that just arrived.
         QTimer::singleShot(0, this, [this, start] {
-            if (Dir1Path() == start) revealStartFolder(start);
+            revealPending_ = false;
+            if (followingStart_ && Dir1Path() == start) revealStartFolder(start);
         });
-    });
+    };
+    connect(Dir1Model, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(Dir1Model, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(Dir1Model, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(Dir1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { followingStart_ = false; });
+    Dir1->installEventFilter(this);
+    Dir1->viewport()->installEventFilter(this);
     File1->setRootIndex(File1Model->setRootPath(start));
 
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Dir1_Change(); });
@@ -161,6 +171,22 @@ void CF1::Command1_Click(int index) {
         fileChosen_ = true;
         close();
     });
+}
+
+bool CF1::eventFilter(QObject* watched, QEvent* event) {
+    // The user's own hand on the tree (opening another folder, say) ends the
+    // following of the start folder.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        followingStart_ = false;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CF1::closeEvent(QCloseEvent* event) {

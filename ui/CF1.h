@@ -53,6 +53,7 @@ protected:
     // Closing by the frame ends Kestrel as CANCEL does; closing after a file
     // was chosen just lets the main window take over.
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -60,6 +61,8 @@ private:
     void revealStartFolder(const QString& start);
     OpenAction open_;
     bool fileChosen_ = false;
+    bool followingStart_ = true;  // until the user scrolls the tree
+    bool revealPending_ = false;
 };
 
 }  // namespace kestrel

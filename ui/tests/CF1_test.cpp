@@ -4,6 +4,7 @@
 #include <QFileSystemModel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 #include <filesystem>
@@ -116,14 +117,30 @@ TEST_F(CF1Test, StartsAtTheCurrentDirectoryAndListsOnlyItsFiles) {
 
     // The tree shows that folder too: opened down to it and scrolled to it,
     // once the background listing has caught up.
+    // Rows move as the listing is sorted: the folder's index is asked for
+    // afresh each time.
     QTreeView* tree = chooser->Dir1;
-    const QModelIndex at = tree->currentIndex();
-    for (QModelIndex parent = at.parent(); parent.isValid(); parent = parent.parent())
+    auto at = [&] { return chooser->Dir1Model->index(start); };
+    EXPECT_EQ(tree->currentIndex(), at());
+    for (QModelIndex parent = at().parent(); parent.isValid(); parent = parent.parent())
         EXPECT_TRUE(QTest::qWaitFor([&] { return tree->isExpanded(parent); })) << parent.data().toString().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        const QRect row = tree->visualRect(at);
+        const QRect row = tree->visualRect(at());
         return row.isValid() && tree->viewport()->rect().contains(row.center());
     }));
+}
+
+TEST_F(CF1Test, FoldersArrivingAfterTheUserScrolledLeaveTheTreeWhereTheUserPutIt) {
+    QTreeView* tree = chooser->Dir1;
+    QScrollBar* bar = tree->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; })) << "the start folder lies below the first page";
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);  // as a drag or a wheel turn does
+    fs::create_directory(dir.file("later"));
+    const QModelIndex later = chooser->Dir1Model->index(start + "/later");
+    ASSERT_TRUE(later.isValid());
+    QTest::qWait(200);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(chooser->Dir1Path(), start);
 }
 
 TEST_F(CF1Test, FileListFollowsTheTree) {
