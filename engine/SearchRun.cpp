@@ -107,10 +107,10 @@ void ScanOccurrences(const std::uint8_t* rom, std::int32_t first, std::int32_t l
         if (matchesAt(i)) found(static_cast<std::int32_t>(i + 1));
 }
 
-}  // namespace
-
-std::int32_t SearchBytes(const std::uint8_t* rom, std::uint8_t* work, std::int32_t size,
-                         const SearchParameters& parameters, const ExclusionList& exclusions, MatchTable& matches) {
+// The run itself; put(index, byte) stores a replaced byte in the copy.
+template <typename Put>
+std::int32_t Search(const std::uint8_t* rom, std::int32_t size, const SearchParameters& parameters,
+                    const ExclusionList& exclusions, MatchTable& matches, Put&& put) {
     matches.Reset();
     const bool oneByte = parameters.OneByteSearch;
     const bool increase = parameters.IncreaseResults;
@@ -138,8 +138,8 @@ std::int32_t SearchBytes(const std::uint8_t* rom, std::uint8_t* work, std::int32
         if (exclusions.IsExcluded(l - 1)) return;
         ++count;
         if (increase) Normalise(replace, search, oneByte);
-        work[l - 1] = static_cast<std::uint8_t>(replace.low);
-        if (!oneByte) work[l] = static_cast<std::uint8_t>(replace.high);
+        put(l - 1, static_cast<std::uint8_t>(replace.low));
+        if (!oneByte) put(l, static_cast<std::uint8_t>(replace.high));
         const std::int32_t value = replace.high * 256 + replace.low;
         if (increase) replace.low += 1;
         if (listing && count <= MaxRecordedMatches) matches.Record(count, l - 1, value);
@@ -149,6 +149,20 @@ std::int32_t SearchBytes(const std::uint8_t* rom, std::uint8_t* work, std::int32
                         oneByte, replaceAt);
     matches.Pad();
     return count;
+}
+
+}  // namespace
+
+std::int32_t SearchBytes(const std::uint8_t* rom, std::uint8_t* work, std::int32_t size,
+                         const SearchParameters& parameters, const ExclusionList& exclusions, MatchTable& matches) {
+    return Search(rom, size, parameters, exclusions, matches,
+                  [work](std::int32_t index, std::uint8_t byte) { work[index] = byte; });
+}
+
+std::int32_t SearchBytes(const std::uint8_t* rom, ReplacementTarget& work, std::int32_t size,
+                         const SearchParameters& parameters, const ExclusionList& exclusions, MatchTable& matches) {
+    return Search(rom, size, parameters, exclusions, matches,
+                  [&work](std::int32_t index, std::uint8_t byte) { work.Put(index, byte); });
 }
 
 SearchResult RunSearch(const ByteImage& RomImage, const SearchParameters& parameters,

@@ -49,4 +49,18 @@ SearchResult RunSearch(const ByteImage& RomImage, const SearchParameters& parame
 std::int32_t SearchBytes(const std::uint8_t* rom, std::uint8_t* work, std::int32_t size,
                          const SearchParameters& parameters, const ExclusionList& exclusions, MatchTable& matches);
 
+// A run's copy that is not one flat buffer: it is handed each replaced byte,
+// with its 0-based index, in the order the run writes them.
+class ReplacementTarget {
+public:
+    virtual void Put(std::int32_t index, std::uint8_t byte) = 0;
+
+protected:
+    ~ReplacementTarget() = default;
+};
+
+// The same run, its replacements going to work instead of a copy of rom.
+std::int32_t SearchBytes(const std::uint8_t* rom, ReplacementTarget& work, std::int32_t size,
+                         const SearchParameters& parameters, const ExclusionList& exclusions, MatchTable& matches);
+
 }  // namespace kestrel

@@ -24,23 +24,6 @@ ExclusionList ExclusionsFor(const std::vector<std::int32_t>& protectedAddresses)
     return previous.TakeExclusionList();
 }
 
-// A search that made no more replacements than it records changed only the
-// bytes its records name; close ones are joined so that each write covers a
-// good stretch of the file.
-std::vector<ByteSpan> ReplacedSpans(const MatchTable& matches, std::int32_t count, bool oneByte) {
-    constexpr std::int64_t Join = 4096;
-    const std::int64_t width = oneByte ? 1 : 2;
-    std::vector<ByteSpan> spans;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::int64_t address = matches.records[static_cast<std::size_t>(i)].Address;
-        if (!spans.empty() && address <= spans.back().last + Join)
-            spans.back().last = std::max(spans.back().last, address + width - 1);
-        else
-            spans.push_back(ByteSpan{address, address + width - 1});
-    }
-    return spans;
-}
-
 }  // namespace
 
 PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) {
@@ -58,32 +41,30 @@ PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) 
     return prepared;
 }
 
-ByteSpan RangeSpan(const PreparedBatch& prepared) {
+ByteSpan ReadSpan(const PreparedBatch& prepared) {
+    // The range, 0-based, is RangeFirst - 1 to RangeLast - 1; a pair's second
+    // byte is one further, and a qualifier's byte a 16-bit offset from the
+    // occurrence, its second byte one further again.
+    constexpr std::int64_t Reach = (1 << 15) + 2;
     const SearchParameters& p = prepared.run.parameters;
-    return ByteSpan{static_cast<std::int64_t>(p.RangeFirst) - 1, p.RangeLast};
+    return ByteSpan{static_cast<std::int64_t>(p.RangeFirst) - 1 - Reach, static_cast<std::int64_t>(p.RangeLast) + Reach};
 }
 
 BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared, const std::uint8_t* rom,
                      WorkingCopy& work, std::int32_t imageSize) {
     BatchReport report;
     const SearchParameters& p = prepared.run.parameters;
-    const ByteSpan range = RangeSpan(prepared);
     if (options.pattern) {
-        work.copy(range);
         RandomSource source(options.seed ? *options.seed : SeedFromSeconds(SecondsSinceMidnight()));
         const std::uint8_t patternStep = options.oneByte ? 1 : 2;
-        ApplyPatternToBytes(work.data(), rom, imageSize, p.RangeFirst, p.RangeLast, patternStep, *options.pattern,
+        ApplyPatternToBytes(work.whole(), rom, imageSize, p.RangeFirst, p.RangeLast, patternStep, *options.pattern,
                             source);
-        report.changed = {range};
         report.caption = "Kestrel - Pattern Completed!";
         return report;
     }
 
-    work.copy(range);
     MatchTable matches;
-    const std::int32_t count = SearchBytes(rom, work.data(), imageSize, p, ExclusionsFor(options.protect), matches);
-    // Most searches change a few bytes here and there: only those are written.
-    report.changed = count <= MaxRecordedMatches ? ReplacedSpans(matches, count, options.oneByte) : std::vector{range};
+    const std::int32_t count = SearchBytes(rom, work, imageSize, p, ExclusionsFor(options.protect), matches);
     if (options.list) {
         const std::int32_t recorded = std::min(count, MaxRecordedMatches);
         report.rows.reserve(static_cast<std::size_t>(recorded));

@@ -7,6 +7,7 @@
 
 #include "BatchOptions.h"
 #include "ImageFiles.h"
+#include "WorkingCopy.h"
 #include "RunPreparation.h"
 
 namespace kestrel::batch {
@@ -19,20 +20,17 @@ struct PreparedBatch {
 
 PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize);
 
-// The bytes a run may change, 0-based: a pattern touches RangeFirst to
-// RangeLast, a search writes pairs that begin there, whose second byte can
-// be RangeLast + 1.
-ByteSpan RangeSpan(const PreparedBatch& prepared);
+// The bytes a run may read, 0-based: its range and whatever a qualifier
+// looks at around an occurrence.
+ByteSpan ReadSpan(const PreparedBatch& prepared);
 
 struct BatchReport {
     std::vector<std::string> rows;  // the list's rows, when asked for
     std::string caption;            // the window's caption after the run
-    // Every byte the run may have changed lies in one of these, in order.
-    std::vector<ByteSpan> changed;
 };
 
-// rom holds the image's bytes; the run's copy ends up right in every span
-// the report names as changed.
+// rom holds the image's bytes (those ReadSpan names); the run's changes go
+// to work.
 BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared, const std::uint8_t* rom,
                      WorkingCopy& work, std::int32_t imageSize);
 

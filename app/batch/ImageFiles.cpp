@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <random>
+#include <stop_token>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -23,29 +25,42 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The temporary file being written, removed if the run is stopped by a signal.
 char pendingTemporary[4096] = {};
-constexpr char PageRefused[] = "kestrel-batch: a file could not be read or written while the run used it\n";
 
 extern "C" void StopRun(int signal) {
     if (pendingTemporary[0] != '\0') ::unlink(pendingTemporary);
-    if (signal == SIGBUS) {
-        // A mapped page the system could not supply (a disk that filled up,
-        // a file cut short by someone else): report it like any file error.
-        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, PageRefused, sizeof PageRefused - 1);
-        ::_exit(2);
-    }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
 void CatchStops() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGBUS}) std::signal(signal, StopRun);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, StopRun);
 }
 
-bool WriteRange(int to, const std::uint8_t* bytes, std::int64_t offset, std::int64_t count) {
+// Reads count bytes of the file at offset; false with errno set when the
+// file fails or ends early.
+bool ReadAt(int from, std::uint8_t* bytes, std::int64_t count, std::int64_t offset) {
     while (count > 0) {
-        const ssize_t n = ::pwrite(to, bytes + offset, static_cast<std::size_t>(count), static_cast<off_t>(offset));
+        const ssize_t n = ::pread(from, bytes, static_cast<std::size_t>(count), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;  // cut short since it was opened
+            return false;
+        }
+        bytes += n;
+        offset += n;
+        count -= n;
+    }
+    return true;
+}
+
+// Writes count bytes to the file at offset; false with errno set.
+bool WriteAt(int to, const std::uint8_t* bytes, std::int64_t count, std::int64_t offset) {
+    while (count > 0) {
+        const ssize_t n = ::pwrite(to, bytes, static_cast<std::size_t>(count), static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
+        bytes += n;
         offset += n;
         count -= n;
     }
@@ -60,21 +75,29 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-// The system copies count bytes at offset file to file; where it cannot,
-// they are written from the mapped input.
-bool CopyRange(int from, int to, const std::uint8_t* bytes, std::int64_t offset, std::int64_t count) {
-    loff_t in = offset, out = offset;
-    const std::int64_t end = offset + count;
-    while (in < end) {
-        const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(end - in), 0);
+// The system copies count bytes from the start of one file to the other;
+// where it cannot (some file systems, older systems), they are read and
+// written here. Returns 0 or the errno of the failure; a stop request ends
+// it early, between pieces.
+int CopyFile(int from, int to, std::int64_t count, const std::stop_token& stop) {
+    constexpr std::int64_t Piece = 8 << 20;
+    loff_t in = 0, out = 0;
+    while (in < count && !stop.stop_requested()) {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(std::min(Piece, count - in)), 0);
         if (n <= 0) break;
     }
-    return WriteRange(to, bytes, in, end - in);
+    std::vector<std::uint8_t> buffer;
+    for (std::int64_t at = in; at < count && !stop.stop_requested(); at += Piece) {
+        const std::int64_t n = std::min(Piece, count - at);
+        buffer.resize(static_cast<std::size_t>(n));
+        if (!ReadAt(from, buffer.data(), n, at) || !WriteAt(to, buffer.data(), n, at)) return errno;
+    }
+    return 0;
 }
 
 }  // namespace
 
-MappedInput::MappedInput(const std::string& path) {
+LoadedInput::LoadedInput(const std::string& path) : path_(path) {
     CatchStops();
     const std::string cannot = "cannot read INPUT " + Quoted(path) + ": ";
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -99,19 +122,36 @@ MappedInput::MappedInput(const std::string& path) {
         throw FileError(cannot + refusal);
     }
     size_ = static_cast<std::int32_t>(status.st_size);
-    void* mapped = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0);
-    if (mapped == MAP_FAILED) {
-        const int code = errno;
+    try {
+        data_ = ImageMemory(static_cast<std::size_t>(size_), "room for INPUT");
+    } catch (...) {
         ::close(fd_);
-        throw FileError(cannot + std::strerror(code));
+        throw;
     }
-    data_ = static_cast<const std::uint8_t*>(mapped);
 }
 
-MappedInput::~MappedInput() {
-    ::munmap(const_cast<std::uint8_t*>(data_), static_cast<std::size_t>(size_));
+void LoadedInput::load(const ByteSpan& span) {
+    const std::int64_t first = std::max<std::int64_t>(span.first, 0);
+    const std::int64_t last = std::min<std::int64_t>(span.last, size_ - 1);
+    if (first <= last && !ReadAt(fd_, data_ + first, last - first + 1, first))
+        throw FileError("cannot read INPUT " + Quoted(path_) + ": " + std::strerror(errno));
+    loaded_ = ByteSpan{first, last};
+}
+
+LoadedInput::~LoadedInput() {
+    FreeImageMemory(data_, static_cast<std::size_t>(size_));
     ::close(fd_);
 }
+
+// Large pages: a fault per 4 KiB page costs more than a whole run over it.
+std::uint8_t* ImageMemory(std::size_t size, const std::string& purpose) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw FileError("cannot make " + purpose + ": " + std::strerror(errno));
+    ::madvise(mapped, size, MADV_HUGEPAGE);
+    return static_cast<std::uint8_t*>(mapped);
+}
+
+void FreeImageMemory(std::uint8_t* bytes, std::size_t size) { ::munmap(bytes, size); }
 
 void CheckOutput(const std::string& input, const std::string& output) {
     const std::string cannot = "cannot write OUTPUT " + Quoted(output) + ": ";
@@ -125,22 +165,6 @@ void CheckOutput(const std::string& input, const std::string& output) {
     if (fs::equivalent(input, output, error))
         throw FileError("OUTPUT " + Quoted(output) + " is the INPUT file itself; INPUT is only read, choose another OUTPUT");
 }
-
-WorkingCopy::WorkingCopy(const MappedInput& input) : input_(input), size_(static_cast<std::size_t>(input.size())) {
-    void* mapped = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw FileError(std::string("cannot make the run's copy: ") + std::strerror(errno));
-    data_ = static_cast<std::uint8_t*>(mapped);
-    // Large pages: a page fault per 4 KiB costs more than the run itself.
-    ::madvise(data_, size_, MADV_HUGEPAGE);
-}
-
-void WorkingCopy::copy(const ByteSpan& span) {
-    const std::int64_t first = std::max<std::int64_t>(span.first, 0);
-    const std::int64_t last = std::min<std::int64_t>(span.last, input_.size() - 1);
-    if (first <= last) std::memcpy(data_ + first, input_.data() + first, static_cast<std::size_t>(last - first + 1));
-}
-
-WorkingCopy::~WorkingCopy() { ::munmap(data_, size_); }
 
 ReplacedOutput::ReplacedOutput(const std::string& output) : output_(output) {
     const std::string cannot = "cannot write OUTPUT " + Quoted(output) + ": ";
@@ -165,18 +189,34 @@ ReplacedOutput::ReplacedOutput(const std::string& output) : output_(output) {
     if (replacing) ::fchmod(fd_, mode);  // the mode asked for at open was cut by the umask
 }
 
-void ReplacedOutput::fill(const MappedInput& input, const std::uint8_t* work, const std::vector<ByteSpan>& changed) {
-    const std::int64_t size = input.size();
-    bool written = CopyRange(input.descriptor(), fd_, input.data(), 0, size);
+void ReplacedOutput::startCopy(const LoadedInput& input) {
+    size_ = input.size();
+    copier_ = std::jthread([this, from = input.descriptor()](std::stop_token stop) {
+        try {
+            copyError_ = CopyFile(from, fd_, size_, stop);
+        } catch (const std::bad_alloc&) {
+            copyError_ = ENOMEM;
+        }
+    });
+}
+
+void ReplacedOutput::fill(const std::uint8_t* work, const std::vector<ByteSpan>& changed) {
+    copier_.join();
+    int error = copyError_;
     for (const ByteSpan& span : changed) {
         const std::int64_t first = std::max<std::int64_t>(span.first, 0);
-        const std::int64_t last = std::min<std::int64_t>(span.last, size - 1);
-        if (written && first <= last) written = WriteRange(fd_, work, first, last - first + 1);
+        const std::int64_t last = std::min<std::int64_t>(span.last, size_ - 1);
+        if (error == 0 && first <= last && !WriteAt(fd_, work + first, last - first + 1, first)) error = errno;
     }
-    if (!written) throw FileError("cannot write OUTPUT " + Quoted(output_) + ": " + std::strerror(errno));
+    if (error != 0) throw FileError("cannot write OUTPUT " + Quoted(output_) + ": " + std::strerror(error));
 }
 
 ReplacedOutput::~ReplacedOutput() {
+    // A run that failed stops the copy before its file goes.
+    if (copier_.joinable()) {
+        copier_.request_stop();
+        copier_.join();
+    }
     if (fd_ >= 0) ::close(fd_);
     if (!committed_) ::unlink(temporary_.c_str());
     pendingTemporary[0] = '\0';

@@ -1,12 +1,14 @@
 #pragma once
-// The batch tool's two files. INPUT is only ever read (mapped, not copied
-// into memory); OUTPUT is replaced whole or not at all: a temporary file
-// beside OUTPUT gets INPUT's bytes, copied by the system, then the bytes the
-// run changed, from the run's copy; a rename then puts it where OUTPUT was. So a run costs little more than copying the file, and an interrupted
-// run leaves either the old OUTPUT or the complete new one.
+// The batch tool's two files. INPUT is only ever read, and only the stretch
+// a run looks at comes into memory; OUTPUT is replaced whole or not at all:
+// a temporary file beside OUTPUT gets INPUT's bytes, copied by the system,
+// then the bytes the run changed, from the run's copy; a rename then puts it
+// where OUTPUT was. So a run costs little more than copying the file, and an
+// interrupted run leaves either the old OUTPUT or the complete new one.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestrel::batch {
@@ -22,46 +24,40 @@ struct ByteSpan {
     std::int64_t last = -1;
 };
 
-class MappedInput {
+// INPUT's bytes, addressed as in the file, in memory only where load() put
+// them. They are read, not mapped: touching a mapped file costs a page fault
+// per page, several times what reading the same bytes costs.
+class LoadedInput {
 public:
-    explicit MappedInput(const std::string& path);
-    ~MappedInput();
-    MappedInput(const MappedInput&) = delete;
-    MappedInput& operator=(const MappedInput&) = delete;
+    explicit LoadedInput(const std::string& path);
+    ~LoadedInput();
+    LoadedInput(const LoadedInput&) = delete;
+    LoadedInput& operator=(const LoadedInput&) = delete;
 
+    // Reads the span's bytes (clamped to the file) into memory.
+    void load(const ByteSpan& span);
+    ByteSpan loaded() const { return loaded_; }
     const std::uint8_t* data() const { return data_; }
+    // Once a run has read them, the loaded bytes may take its result.
+    std::uint8_t* data() { return data_; }
     std::int32_t size() const { return size_; }
     int descriptor() const { return fd_; }
 
 private:
+    std::string path_;
     int fd_ = -1;
-    const std::uint8_t* data_ = nullptr;
+    std::uint8_t* data_ = nullptr;
     std::int32_t size_ = 0;
+    ByteSpan loaded_;
 };
+
+// Fresh memory for an image of size bytes, and its release.
+std::uint8_t* ImageMemory(std::size_t size, const std::string& purpose);
+void FreeImageMemory(std::uint8_t* bytes, std::size_t size);
 
 // Refuses an OUTPUT that is INPUT under another name (a link, "./", ".."),
 // a folder, or a file in a folder that does not exist.
 void CheckOutput(const std::string& input, const std::string& output);
-
-// The run's copy of the image, addressed like INPUT but holding INPUT's
-// bytes only where copy() put them: only the bytes a run changes are read
-// back, so the rest costs neither copying nor memory.
-class WorkingCopy {
-public:
-    explicit WorkingCopy(const MappedInput& input);
-    ~WorkingCopy();
-    WorkingCopy(const WorkingCopy&) = delete;
-    WorkingCopy& operator=(const WorkingCopy&) = delete;
-
-    std::uint8_t* data() { return data_; }
-    // INPUT's bytes in the span.
-    void copy(const ByteSpan& span);
-
-private:
-    const MappedInput& input_;
-    std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-};
 
 class ReplacedOutput {
 public:
@@ -72,9 +68,12 @@ public:
     ReplacedOutput(const ReplacedOutput&) = delete;
     ReplacedOutput& operator=(const ReplacedOutput&) = delete;
 
-    // The system copies INPUT's bytes, then the spans the run changed
-    // ([first, last], 0-based) are written from the run's copy.
-    void fill(const MappedInput& input, const std::uint8_t* work, const std::vector<ByteSpan>& changed);
+    // The system starts copying INPUT's file into the temporary one, on a
+    // thread of its own: the run reads INPUT meanwhile.
+    void startCopy(const LoadedInput& input);
+    // Once the copy is done, the spans the run changed ([first, last],
+    // 0-based) are written from the run's copy.
+    void fill(const std::uint8_t* work, const std::vector<ByteSpan>& changed);
     // Puts the finished file in OUTPUT's place.
     void commit();
 
@@ -84,6 +83,9 @@ private:
     std::string temporary_;
     int fd_ = -1;
     bool committed_ = false;
+    std::int64_t size_ = 0;
+    int copyError_ = 0;  // written by the copy's thread, read after it ends
+    std::jthread copier_;
 };
 
 }  // namespace kestrel::batch

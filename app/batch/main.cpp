@@ -30,17 +30,20 @@ int Run(const std::vector<std::string>& arguments) {
         return Done;
     }
     CheckOutput(options.input, options.output);
-    const MappedInput input(options.input);
+    LoadedInput input(options.input);
 
     const PreparedBatch prepared = PrepareBatch(options, input.size());
     if (prepared.rangeRefused) {
         std::fprintf(stderr, "%s\n", kestrel::RangeRefusedMessage);
         return RangeRefused;
     }
+    ReplacedOutput output(options.output);
+    output.startCopy(input);
+    input.load(ReadSpan(prepared));
     WorkingCopy work(input);
     const BatchReport report = RunBatch(options, prepared, input.data(), work, input.size());
-    ReplacedOutput output(options.output);
-    output.fill(input, work.data(), report.changed);
+    const WorkingCopy::Result result = work.finish();
+    output.fill(result.bytes, result.changed);
     output.commit();
 
     std::string printed;

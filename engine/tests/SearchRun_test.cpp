@@ -328,5 +328,40 @@ TEST(RunSearch, FindsExactlyTheOccurrencesOfAnIndexByIndexScan) {
     }
 }
 
+// Keeps every byte it is handed, in order.
+struct PutList final : ReplacementTarget {
+    std::vector<std::pair<std::int32_t, std::uint8_t>> puts;
+    void Put(std::int32_t index, std::uint8_t byte) override { puts.emplace_back(index, byte); }
+};
+
+TEST(SearchBytes, ATargetIsHandedEveryReplacedByteInTheRunsOrder) {
+    // Overlapping rising pairs replace the middle byte twice; the later one
+    // must arrive last.
+    const ByteImage overlapping = Image(40, {{10, {0x41, 0x41, 0x41}}});
+    PutList target;
+    MatchTable matches;
+    const SearchParameters rising = WholeImage(overlapping, 16705, 16962, false, true);
+    EXPECT_EQ(SearchBytes(overlapping.data(), target, overlapping.size(), rising, MatchTable().TakeExclusionList(), matches), 2);
+    const decltype(target.puts) expected = {{10, 0x42}, {11, 0x42}, {11, 0x43}, {12, 0x42}};
+    EXPECT_EQ(target.puts, expected);
+    EXPECT_EQ(matches.records[1].Value, 16963);
+
+    // Replayed onto the base image, the bytes handed over are the run's copy.
+    RandomSource random(8);
+    for (int round = 0; round < 100; ++round) {
+        std::vector<std::uint8_t> bytes(200);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(random() * 3);
+        const ByteImage rom(bytes);
+        const SearchParameters p = WholeImage(rom, static_cast<std::int32_t>(random() * 3) * 257, 0x0102, round % 2 == 0, true);
+        PutList replayed;
+        MatchTable records;
+        const std::int32_t count = SearchBytes(rom.data(), replayed, rom.size(), p, MatchTable().TakeExclusionList(), records);
+        for (const auto& [index, byte] : replayed.puts) bytes[static_cast<std::size_t>(index)] = byte;
+        const SearchResult flat = Search(rom, p);
+        ASSERT_EQ(count, flat.ReplacementCount) << "round " << round;
+        ASSERT_EQ(bytes, flat.WorkCopy.bytes()) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace kestrel

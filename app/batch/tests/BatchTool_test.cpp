@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,14 @@ std::vector<std::uint8_t> Image(const std::map<int, std::vector<std::uint8_t>>& 
     return bytes;
 }
 
+// Where two images first differ, or "none": a readable answer for large images.
+std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    const auto [in, _] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (in == a.end() && a.size() == b.size()) return "none";
+    return "at $" + kestrel::HexText(static_cast<std::int32_t>(in - a.begin())) + " of " + std::to_string(a.size()) +
+           " and " + std::to_string(b.size()) + " bytes";
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -102,29 +111,61 @@ TEST_F(BatchTool, SearchWritesTheChangedCopyAndListsItsRows) {
 }
 
 TEST_F(BatchTool, OutputIsTheWindowsRunCopyForSparseDenseAndUnrecordedRuns) {
-    // Close replacements share one written stretch of the file; past 99,999
-    // replacements the records no longer name every changed byte.
-    const struct { std::size_t size; int alphabet; const char* change; bool oneByte; } cases[] = {
-        {5000, 256, "513", false}, {5000, 3, "1", true}, {5000, 2, "257", false}, {300000, 2, "0", true},
+    // A sparse run writes a few stretches over the copied file; a dense one
+    // outgrows its list of replacements, at once or halfway, and writes its
+    // whole range; past 99,999 replacements the records no longer name every
+    // changed byte. Planted occurrences sit at the ends of a range inside the
+    // image, where the pair's second byte or a qualifier lies outside it.
+    struct Case {
+        std::size_t size;
+        int alphabet;
+        const char* change;
+        bool oneByte = false;
+        const char* start = "3";
+        const char* end = nullptr;  // the last byte
+        const char* value = "0";
+        bool before = false;
+        std::map<int, std::vector<std::uint8_t>> planted = {};
+    };
+    const Case cases[] = {
+        {.size = 5000, .alphabet = 256, .change = "513"},
+        {.size = (1 << 20) + 123, .alphabet = 256, .change = "513"},
+        {.size = 5000, .alphabet = 3, .change = "1", .oneByte = true},
+        {.size = 5000, .alphabet = 2, .change = "257"},
+        {.size = 300000, .alphabet = 2, .change = "0", .oneByte = true},
+        {.size = 200000, .alphabet = 256, .change = "257", .start = "10000", .end = "20000", .value = "770",
+         .before = true, .planted = {{0xFFFE, {2, 3, 1, 1}}, {0x1FFFD, {2, 3, 1, 1}}}},
+        {.size = 200000, .alphabet = 256, .change = "257", .start = "10000", .end = "20000", .value = "9",
+         .planted = {{0x10000, {1, 1, 9}}, {0x1FFFF, {1, 1, 9}}}},
     };
     kestrel::RandomSource random(11);
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         std::vector<std::uint8_t> base(c.size);
         for (auto& b : base) b = static_cast<std::uint8_t>(random() * c.alphabet);
+        for (const auto& [address, bytes] : c.planted) std::copy(bytes.begin(), bytes.end(), base.begin() + address);
         writeBytes(input, base);
-        const std::string end = kestrel::HexText(static_cast<std::int32_t>(c.size - 1));
-        std::vector<std::string> args{input, "-o", output, "--start", "3", "--end", end, "--change", c.change, "--to", "4660"};
+        const std::string end = c.end ? c.end : kestrel::HexText(static_cast<std::int32_t>(c.size - 1));
+        std::vector<std::string> args{input,    "-o",     output,  "--start", c.start, "--end", end, "--change",
+                                      c.change, "--to", "4660", "--value", c.value};
         if (c.oneByte) args.push_back("--one-byte");
+        if (c.before) args.push_back("--before");
         const Outcome run = Run(args);
         ASSERT_EQ(run.status, 0) << run.err;
 
-        const kestrel::RunFields fields{"3", end, "0", c.change, "4660"};
-        kestrel::PreparedRun prepared = kestrel::PrepareRange(fields, 0);
-        kestrel::PrepareSearch(prepared, fields, kestrel::RunOptions{c.oneByte, true, 0, "1"});
+        const kestrel::RunFields fields{c.start, end, c.value, c.change, "4660"};
+        const int check1Value = c.before ? 1 : 0;
+        kestrel::PreparedRun prepared = kestrel::PrepareRange(fields, check1Value);
+        kestrel::PrepareSearch(prepared, fields, kestrel::RunOptions{c.oneByte, true, check1Value, "1"});
         const kestrel::SearchResult window =
             kestrel::RunSearch(kestrel::ByteImage(base), prepared.parameters, kestrel::MatchTable().TakeExclusionList());
-        EXPECT_EQ(readBytes(output), window.WorkCopy.bytes()) << c.size << " bytes, change " << c.change;
+        EXPECT_EQ(FirstDifference(readBytes(output), window.WorkCopy.bytes()), "none")
+            << c.size << " bytes, change " << c.change;
         EXPECT_EQ(Lines(run.out).back(), "Kestrel - " + std::to_string(window.ReplacementCount) + " matches!");
+        // The range's first and last byte begin the planted pairs.
+        if (!c.planted.empty()) {
+            const auto changed = readBytes(output);
+            for (const std::size_t address : {0x10000u, 0x1FFFFu}) EXPECT_NE(changed[address], base[address]) << address;
+        }
     }
 }
 
