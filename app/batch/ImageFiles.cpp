@@ -77,20 +77,25 @@ std::string RandomSuffix() {
 
 // The system copies count bytes from the start of one file to the other;
 // where it cannot (some file systems, older systems), they are read and
-// written here. Returns 0 or the errno of the failure; a stop request ends
-// it early, between pieces.
-int CopyFile(int from, int to, std::int64_t count, const std::stop_token& stop) {
-    constexpr std::int64_t Piece = 8 << 20;
+// written here. done(n) follows each piece: the first n bytes are in place.
+// Returns 0 or the errno of the failure; a stop request ends it early,
+// between pieces.
+template <typename Done>
+int CopyFile(int from, int to, std::int64_t count, const std::stop_token& stop, Done&& done) {
+    // Small enough that the run's changes can follow the copy closely.
+    constexpr std::int64_t Piece = 2 << 20;
     loff_t in = 0, out = 0;
     while (in < count && !stop.stop_requested()) {
         const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(std::min(Piece, count - in)), 0);
         if (n <= 0) break;
+        done(in);
     }
     std::vector<std::uint8_t> buffer;
     for (std::int64_t at = in; at < count && !stop.stop_requested(); at += Piece) {
         const std::int64_t n = std::min(Piece, count - at);
         buffer.resize(static_cast<std::size_t>(n));
         if (!ReadAt(from, buffer.data(), n, at) || !WriteAt(to, buffer.data(), n, at)) return errno;
+        done(at + n);
     }
     return 0;
 }
@@ -192,22 +197,38 @@ ReplacedOutput::ReplacedOutput(const std::string& output) : output_(output) {
 void ReplacedOutput::startCopy(const LoadedInput& input) {
     size_ = input.size();
     copier_ = std::jthread([this, from = input.descriptor()](std::stop_token stop) {
+        auto done = [this](std::int64_t copied) {
+            copied_.store(copied, std::memory_order_release);
+            copied_.notify_all();
+        };
+        int error = 0;
         try {
-            copyError_ = CopyFile(from, fd_, size_, stop);
+            error = CopyFile(from, fd_, size_, stop, done);
         } catch (const std::bad_alloc&) {
-            copyError_ = ENOMEM;
+            error = ENOMEM;
         }
+        copyError_.store(error, std::memory_order_relaxed);
+        done(CopyEnded);
     });
 }
 
 void ReplacedOutput::fill(const std::uint8_t* work, const std::vector<ByteSpan>& changed) {
-    copier_.join();
-    int error = copyError_;
+    // Each span is written as soon as the copy has passed it, while the
+    // copy goes on.
+    int error = 0;
     for (const ByteSpan& span : changed) {
         const std::int64_t first = std::max<std::int64_t>(span.first, 0);
         const std::int64_t last = std::min<std::int64_t>(span.last, size_ - 1);
-        if (error == 0 && first <= last && !WriteAt(fd_, work + first, last - first + 1, first)) error = errno;
+        if (first > last) continue;
+        for (std::int64_t copied = copied_.load(std::memory_order_acquire); copied <= last;
+             copied = copied_.load(std::memory_order_acquire))
+            copied_.wait(copied, std::memory_order_acquire);
+        error = copyError_.load(std::memory_order_relaxed);
+        if (error == 0 && !WriteAt(fd_, work + first, last - first + 1, first)) error = errno;
+        if (error != 0) break;
     }
+    copier_.join();
+    if (error == 0) error = copyError_.load(std::memory_order_relaxed);
     if (error != 0) throw FileError("cannot write OUTPUT " + Quoted(output_) + ": " + std::strerror(error));
 }
 
@@ -223,6 +244,7 @@ ReplacedOutput::~ReplacedOutput() {
 }
 
 void ReplacedOutput::commit() {
+    if (copier_.joinable()) copier_.join();  // never close the file under the copy
     const std::string cannot = "cannot write OUTPUT " + Quoted(output_) + ": ";
     const int fd = fd_;
     fd_ = -1;

@@ -5,7 +5,9 @@
 // then the bytes the run changed, from the run's copy; a rename then puts it
 // where OUTPUT was. So a run costs little more than copying the file, and an
 // interrupted run leaves either the old OUTPUT or the complete new one.
+#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -71,8 +73,9 @@ public:
     // The system starts copying INPUT's file into the temporary one, on a
     // thread of its own: the run reads INPUT meanwhile.
     void startCopy(const LoadedInput& input);
-    // Once the copy is done, the spans the run changed ([first, last],
-    // 0-based) are written from the run's copy.
+    // The spans the run changed ([first, last], 0-based) are written from
+    // the run's copy, each once the copy has passed it; returns when the
+    // whole file is in place.
     void fill(const std::uint8_t* work, const std::vector<ByteSpan>& changed);
     // Puts the finished file in OUTPUT's place.
     void commit();
@@ -84,7 +87,11 @@ private:
     int fd_ = -1;
     bool committed_ = false;
     std::int64_t size_ = 0;
-    int copyError_ = 0;  // written by the copy's thread, read after it ends
+    // How far the copy's thread has come; CopyEnded once it has ended, with
+    // copyError_ then telling how.
+    static constexpr std::int64_t CopyEnded = std::numeric_limits<std::int64_t>::max();
+    std::atomic<std::int64_t> copied_ = 0;
+    std::atomic<int> copyError_ = 0;
     std::jthread copier_;
 };
 
