@@ -11,7 +11,9 @@ namespace {
 // call, copying a few more bytes costs next to nothing.
 constexpr std::int64_t Join = 4096;
 
-std::size_t Length(const ByteSpan& span) { return static_cast<std::size_t>(std::max<std::int64_t>(span.last - span.first + 1, 0)); }
+std::size_t Length(const ByteSpan& span) {
+    return static_cast<std::size_t>(std::max<std::int64_t>(span.last - span.first + 1, 0));
+}
 
 }  // namespace
 

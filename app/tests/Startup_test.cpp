@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -56,8 +57,29 @@ protected:
     }
 };
 
+// Notes the hex window's base colour at the moment the chooser is shown.
+class ColourAtShow : public QObject {
+public:
+    explicit ColourAtShow(const Module1& module) : module_(module) { qApp->installEventFilter(this); }
+    ~ColourAtShow() override { qApp->removeEventFilter(this); }
+    std::optional<Rgb> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<CF1*>(watched) != nullptr && !seen)
+            seen = module_.HexBaseColour;
+        return false;
+    }
+
+private:
+    const Module1& module_;
+};
+
 TEST_F(StartupTest, MainSetsTheModuleStateAndShowsOnlyTheChooser) {
+    const ColourAtShow atShow(module);
     start();
+    ASSERT_TRUE(atShow.seen.has_value());
+    EXPECT_EQ(*atShow.seen, 0) << "the hex colours are set once the chooser is shown";
     EXPECT_TRUE(module.HexDigitsAllowed);
     EXPECT_EQ(module.HexAltColour, RGB(255, 255, 255));
     EXPECT_EQ(module.HexBaseColour, RGB(175, 175, 255));
