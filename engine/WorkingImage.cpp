@@ -1,5 +1,7 @@
 #include "WorkingImage.h"
 
+#include <algorithm>
+
 #include <limits>
 
 namespace kestrel {
@@ -41,9 +43,13 @@ void WorkingImage::WriteWorkCopy(ByteImage& workCopy) {
 }
 
 void WorkingImage::ReloadBaseImage() {
+    // Read aside first: a working file cut short since the load fails the
+    // read, and the base image must then still be whole for the rescue copy.
+    std::vector<std::uint8_t> present(RomImage.bytes().size());
     slot.open(workingFilePath());
-    slot.readFromStart(RomImage.data(), RomImage.bytes().size());
+    slot.readFromStart(present.data(), present.size());
     slot.close();
+    std::copy(present.begin(), present.end(), RomImage.bytes().begin());
 }
 
 void WorkingImage::WriteRescueCopy() {

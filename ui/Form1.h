@@ -149,6 +149,7 @@ public:
     void CorruptCommand2_Click();
     void RangeCommand1_Click(int index);
     void RefreshWorkingFile();
+    void RestartProgram();
 
     // ---- match list and scroller (Form1_List.cpp) ----
     // The page draw is FScroll1's mouse move; button 1 is the left button alone.

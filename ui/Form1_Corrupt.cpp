@@ -53,10 +53,8 @@ void Form1::mnuCorrupt_Click(int index) {
             RefreshWorkingFile();
             break;
         case 6:
-            // A fresh start on another file; this process ends without writing
-            // anything back, so the working file keeps the last run's output.
-            module.platform.startNewInstance();
-            EndProcess(module, 0);
+            RestartProgram();
+            break;
         case 7:
             module.image.ReloadBaseImage();
             break;
@@ -78,6 +76,13 @@ void Form1::RefreshWorkingFile() {
     HexEditor->clear();
     HexEditor->Tag.clear();
     setBusy(false);
+}
+
+void Form1::RestartProgram() {
+    // A fresh start on another file; this process ends without writing
+    // anything back, so the working file keeps the last run's output.
+    module.platform.startNewInstance();
+    EndProcess(module, 0);
 }
 
 void Form1::mnuCorruptOptions_Click(int index) {

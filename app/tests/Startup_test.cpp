@@ -96,12 +96,14 @@ TEST_F(StartupTest, DoubleClickLoadsTheFileThenShowsTheMainWindowThenClosesTheCh
         bool windowShown = true;
         bool chooserShown = false;
         bool imageLoaded = false;
+        bool lookSet = false;
     } seen;
     startup.ReadAndApplySettings = [&](Form1& form) {
         seen.ran = true;
         seen.windowShown = form.isVisible();
         seen.chooserShown = startup.chooser()->isVisible();
         seen.imageLoaded = module.image.RomImage.bytes() == game;
+        seen.lookSet = BackColour(form) == kLoadedBack;
     };
     start();
     testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
@@ -115,6 +117,7 @@ TEST_F(StartupTest, DoubleClickLoadsTheFileThenShowsTheMainWindowThenClosesTheCh
     EXPECT_FALSE(seen.windowShown);
     EXPECT_TRUE(seen.chooserShown);
     EXPECT_TRUE(seen.imageLoaded);
+    EXPECT_TRUE(seen.lookSet) << "the window's colours come before the settings";
 
     Form1* form = startup.mainWindow();
     ASSERT_NE(form, nullptr);

@@ -94,6 +94,23 @@ TEST_F(WorkingImageTest, ReloadAdoptsCurrentContentInPlace) {
     EXPECT_EQ(image.RomImage.bytes(), (std::vector<std::uint8_t>{4, 5, 6}));
 }
 
+TEST_F(WorkingImageTest, ReloadOfAFileCutShortFailsAndKeepsTheBaseImageWhole) {
+    name("r.bin");
+    writeBytes(dir.file("r.bin"), {1, 2, 3, 4, 5, 6});
+    image.LoadBaseImage();
+    writeBytes(dir.file("r.bin"), {0xEE, 0xEE});  // cut short by another program
+    try {
+        image.ReloadBaseImage();
+        FAIL() << "a short read was taken as the whole image";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.description(), "Input past end of file");
+    }
+    EXPECT_EQ(image.RomImage.bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+    image.slot.close();  // as the failure report does, before the rescue copy
+    image.WriteRescueCopy();
+    EXPECT_EQ(readBytes(image.rescueCopyPath()), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(WorkingImageTest, OpeningABusySlotIsCode55) {
     name("a.bin");
     writeBytes(dir.file("a.bin"), {1, 2});
