@@ -78,6 +78,9 @@ void DrawnScroller::focusInEvent(QFocusEvent* event) {
 
 void DrawnScroller::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    // A menu or a dialog opening over the window takes the keyboard only for
+    // a while: the scroller stays the control that holds the window's focus.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
     emit focusLost();
 }
 

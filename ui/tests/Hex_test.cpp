@@ -182,11 +182,23 @@ TEST_F(HexTest, WhileTheScrollerHasTheFocusARowClickLeavesTheWindowAlone) {
     const QString window = shown();
     form->FScroll1->setFocus();
     ASSERT_TRUE(form->ScrollerHasFocus);
+    // Go To comes from a menu and asks in a dialog: both take the keyboard
+    // for a while, and the scroller keeps the window's focus.
+    for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        QFocusEvent away(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(form->FScroll1, &away);
+        ASSERT_TRUE(form->ScrollerHasFocus) << reason;
+    }
     showAddress("200");
     EXPECT_EQ(shown(), window);
     EXPECT_EQ(form->HexEditor->Tag, QStringLiteral("17"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("200"));  // Go To still names the address
     EXPECT_EQ(form->StoredList1->rowCount(), 2);
+
+    // Going to another control does end it.
+    QFocusEvent away(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(form->FScroll1, &away);
+    EXPECT_FALSE(form->ScrollerHasFocus);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "DrawnScroller.h"
 #include "Form1Fixture.h"
 #include "ListingRun.h"
+#include "RichTextBox.h"
 
 namespace kestrel::testing {
 namespace {
@@ -221,6 +222,18 @@ TEST_F(ListTest, TheScrollerFocusIsTracked) {
     EXPECT_TRUE(form->ScrollerHasFocus);
     form->StoredList1->setFocus();
     EXPECT_FALSE(form->ScrollerHasFocus);
+}
+
+TEST_F(ListTest, ARowClickWhileTheScrollerHasTheFocusSkipsTheHexWindowButRecordsTheMark) {
+    listMatches(3);
+    form->FScroll1->setFocus();
+    ASSERT_TRUE(form->ScrollerHasFocus);
+    form->StoredList1->setCurrentRow(1);
+    form->StoredList1->setRowChecked(1, true);
+    form->StoredList1_Click();
+    EXPECT_EQ(form->Matches.records[1].Protected, -1);
+    EXPECT_TRUE(form->HexEditor->toPlainText().isEmpty());
+    EXPECT_TRUE(form->HexEditor->Tag.isEmpty());
 }
 
 }  // namespace
