@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -211,10 +212,29 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         // the character it types, so dropping the character leaves it working.
         if (watched == Check1 && keyEvent->key() == Qt::Key_Space) break;
         if (key == 0) return true;
-        if (key == *typed) break;
-        RewrittenKey rewritten(QEvent::KeyPress, KeyOfCode(key), keyEvent->modifiers(), QString(QChar(key)),
-                               keyEvent->isAutoRepeat(), static_cast<quint16>(keyEvent->count()));
+        // Ctrl+H types Backspace's code, but the field knows only the
+        // Backspace key: it gets that, without the Ctrl that would make it
+        // delete a whole word.
+        const bool controlBackspace = key == kBackspace && keyEvent->key() != Qt::Key_Backspace;
+        if (key == *typed && !controlBackspace) break;
+        RewrittenKey rewritten(QEvent::KeyPress, KeyOfCode(key), controlBackspace ? Qt::NoModifier : keyEvent->modifiers(),
+                               QString(QChar(key)), keyEvent->isAutoRepeat(), static_cast<quint16>(keyEvent->count()));
         QCoreApplication::sendEvent(watched, &rewritten);
+        return true;
+    }
+    case QEvent::InputMethod: {
+        // Text composed by an input method (a dead key, a compose sequence)
+        // arrives in one piece, not as key presses: each of its characters
+        // is typed through the key filter like any other.
+        if (watched != HexEditor && watched != Text1 && watched != Text2 && watched != Text3 && watched != Text4 &&
+            watched != Text5)
+            break;
+        const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
+        for (const QChar c : committed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(watched, &press);
+            if (module.platform.hasEnded()) break;
+        }
         return true;
     }
     case QEvent::FocusIn: {

@@ -1,5 +1,7 @@
 #include "LimitedField.h"
 
+#include <QFocusEvent>
+#include <QMouseEvent>
 #include <QValidator>
 
 namespace kestrel {
@@ -49,5 +51,26 @@ void LimitedField::setText(const QString& text) {
 }
 
 void LimitedField::setTypingLimit(int characters) { limit_ = characters; }
+
+void LimitedField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    focusedByClick_ = event->reason() == Qt::MouseFocusReason;
+}
+
+void LimitedField::mousePressEvent(QMouseEvent* event) {
+    keptStart_ = -1;
+    if (focusedByClick_ && event->button() == Qt::LeftButton && hasSelectedText()) {
+        keptStart_ = selectionStart();
+        keptLength_ = selectionLength();
+    }
+    focusedByClick_ = false;
+    QLineEdit::mousePressEvent(event);
+}
+
+void LimitedField::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    if (keptStart_ >= 0 && !hasSelectedText()) setSelection(keptStart_, keptLength_);
+    keptStart_ = -1;
+}
 
 }  // namespace kestrel

@@ -21,9 +21,20 @@ public:
     void setTypingLimit(int characters);
     int typingLimit() const { return limit_; }
 
+protected:
+    // The click that gives the field the focus keeps the selection its focus
+    // handler made (the whole text, so that the first digit typed replaces
+    // it), unless the click drags a selection of its own.
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     int limit_ = 32767;
     QString textBefore_;  // the text before the edit in progress
+    bool focusedByClick_ = false;
+    int keptStart_ = -1;  // the selection to restore when that click ends
+    int keptLength_ = 0;
 };
 
 }  // namespace kestrel

@@ -1,6 +1,7 @@
 // Typing into the main window's fields through real key events, the hex and
 // decimal modes the fields switch, the reversed-hex labels, hexadecimal entry
 // by a right-button press, and the extra-byte toggle.
+#include <QInputMethodEvent>
 #include <QLabel>
 
 #include "CheckList.h"
@@ -90,6 +91,11 @@ TEST_F(FieldsTest, EnterEscapeAndControlLettersAreDroppedWhileEditingKeysStillWo
     QTest::keyClick(form->Text3, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(form->Text3->text(), "123");
 
+    // Ctrl+H types Backspace's code and acts as Backspace.
+    QTest::keyClick(form->Text3, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(form->Text3->text(), "12");
+    QTest::keyClicks(form->Text3, "3");
+
     // Keys that type no character are not filtered.
     QTest::keyClick(form->Text3, Qt::Key_Home);
     QTest::keyClick(form->Text3, Qt::Key_Delete);
@@ -119,6 +125,42 @@ TEST_F(FieldsTest, FocusingAFieldSetsItsModeAndSelectsItsText) {
     focus(form->Text4);
     focus(form->HexEditor);
     EXPECT_TRUE(module.HexDigitsAllowed);
+}
+
+TEST_F(FieldsTest, TextFromAnInputMethodPassesTheKeyFilterCharacterByCharacter) {
+    const struct {
+        LimitedField* Form1::*field;
+        const char* committed;
+        const char* result;
+    } rows[] = {
+        {&Form1::Text4, "1\u00e2x2", "12"},
+        {&Form1::Text1, "a\u00e25", "A5"},
+        {&Form1::Text3, "123456", "12345"},
+    };
+    for (const auto& row : rows) {
+        LimitedField* field = (*form).*row.field;
+        focus(field);
+        field->setText("");
+        QInputMethodEvent composed;
+        composed.setCommitString(QString::fromUtf8(row.committed));
+        QCoreApplication::sendEvent(field, &composed);
+        EXPECT_EQ(field->text(), row.result) << row.committed;
+    }
+}
+
+TEST_F(FieldsTest, AClickIntoAFieldLeavesItsTextSelectedForTheFirstDigit) {
+    form->Text5->setText("300");
+    focus(form->Text4);
+    QTest::mouseClick(form->Text5, Qt::LeftButton, {}, QPoint(10, form->Text5->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), form->Text5);
+    EXPECT_EQ(form->Text5->selectedText(), "300");
+    QTest::keyClick(form->Text5, Qt::Key_7);
+    EXPECT_EQ(form->Text5->text(), "7");
+
+    // Once the field has the focus, a click just places the cursor.
+    form->Text5->selectAll();
+    QTest::mouseClick(form->Text5, Qt::LeftButton, {}, QPoint(10, form->Text5->height() / 2));
+    EXPECT_FALSE(form->Text5->hasSelectedText());
 }
 
 TEST_F(FieldsTest, TheHexEditorTakesNoTypingOfItsOwn) {
