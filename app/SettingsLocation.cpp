@@ -23,9 +23,10 @@ QString SettingsFilePath(const QString& programFolder, const QString& userConfig
     const QString name = QString::fromLatin1(SettingsFileName);
     if (!isInstalledProgram(programFolder) && isWritableFolder(programFolder))
         return programFolder + QLatin1Char('/') + name;
-    QDir().mkpath(userConfigFolder);
     return userConfigFolder + QLatin1Char('/') + name;
 }
+
+void MakeSettingsFolder(const QString& settingsPath) { QDir().mkpath(QFileInfo(settingsPath).absolutePath()); }
 
 QString SettingsFilePath() {
     QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

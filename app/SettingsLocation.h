@@ -11,7 +11,10 @@ inline constexpr const char* SettingsFileName = "Kestrel.ini";
 
 QString SettingsFilePath(const QString& programFolder, const QString& userConfigFolder);
 // The same for this process: the executable's folder and the platform's
-// per-user configuration folder for Kestrel (created when needed).
+// per-user configuration folder for Kestrel.
 QString SettingsFilePath();
+// Creates the settings file's folder when it is missing: only once a file
+// has been chosen, since a start that ends at CANCEL leaves nothing behind.
+void MakeSettingsFolder(const QString& settingsPath);
 
 }  // namespace kestrel

@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
     kestrel::Module1 module(platform);
     kestrel::Startup startup(module);
 
-    const std::string settingsPath = kestrel::SettingsFilePath().toStdString();
-    startup.ReadAndApplySettings = [settingsPath](kestrel::Form1& form) {
+    const QString settingsFile = kestrel::SettingsFilePath();
+    const std::string settingsPath = settingsFile.toStdString();
+    startup.ReadAndApplySettings = [settingsFile, settingsPath](kestrel::Form1& form) {
+        kestrel::MakeSettingsFolder(settingsFile);
         kestrel::ApplySettings(form, kestrel::ReadSettingsFile(form.module, settingsPath));
     };
     startup.Unload = [settingsPath](kestrel::Form1& form) { kestrel::Form_Unload(form, settingsPath); };

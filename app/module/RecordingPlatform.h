@@ -2,6 +2,7 @@
 // A platform for tests: records every message, answers input boxes from a
 // queue, and notes the end of the process instead of ending.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,14 @@ public:
     std::vector<Message> messages;
     std::vector<Question> questions;
     std::deque<std::string> answers;  // "" stands for a cancelled box
+    std::function<void()> onMessage;  // runs as a message is shown, before it is answered
     int newInstances = 0;
     bool ended = false;
     int exitCode = -1;
 
     void showMessage(const std::string& text, const std::string& title, MessageIcon icon) override {
         messages.push_back({text, title, icon});
+        if (onMessage) onMessage();
     }
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override {

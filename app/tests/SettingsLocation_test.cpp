@@ -23,7 +23,10 @@ TEST(SettingsLocation, InstalledProgramUsesTheUserConfigurationFolder) {
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.close();
     const QString config = root.path() + "/config/Kestrel";
-    EXPECT_EQ(SettingsFilePath(root.path() + "/prefix/bin", config), config + "/Kestrel.ini");
+    const QString path = SettingsFilePath(root.path() + "/prefix/bin", config);
+    EXPECT_EQ(path, config + "/Kestrel.ini");
+    EXPECT_FALSE(QDir(config).exists()) << "nothing is made before a file is chosen";
+    MakeSettingsFolder(path);
     EXPECT_TRUE(QDir(config).exists());
 }
 

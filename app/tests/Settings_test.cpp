@@ -219,5 +219,32 @@ TEST_F(SettingsTest, ASavedHexEditSurvivesARunAndTheClose) {
     EXPECT_EQ(readBytes(workingFile), expected);
 }
 
+TEST_F(SettingsTest, AfterSaveTheCloseWritesTheSavedRunBack) {
+    loadWithSettings(countingBytes(256));
+    form->Text2->setText("FF");
+    form->Text4->setText("5396");  // 14 15 at address 20
+    form->Text5->setText("99");
+    form->mnuCorrupt_Click(0);
+    const auto corrupted = readBytes(workingFile);
+    ASSERT_NE(corrupted, countingBytes(256));
+    form->mnuCorrupt_Click(7);  // Save
+    form->close();
+    EXPECT_EQ(readBytes(workingFile), corrupted);
+}
+
+TEST_F(SettingsTest, OpenLeavesTheSettingsFileAsItWas) {
+    loadWithSettings(countingBytes(64));
+    form->close();
+    const auto stored = readBytes(settingsPath());
+    ASSERT_EQ(stored.size(), 25u);
+
+    restart(countingBytes(64));
+    form->Text4->setText("777");
+    form->mnuHexLines_Click(3);
+    form->mnuCorrupt_Click(6);  // Open
+    EXPECT_TRUE(platform.ended);
+    EXPECT_EQ(readBytes(settingsPath()), stored);
+}
+
 }  // namespace
 }  // namespace kestrel

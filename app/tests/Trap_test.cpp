@@ -148,6 +148,11 @@ TEST_F(TrapTest, FailureWritesTheRescueCopyEqualToTheBaseImageAndLeavesTheWorkin
     std::vector<std::uint8_t> original(300);
     for (std::size_t i = 0; i < original.size(); ++i) original[i] = static_cast<std::uint8_t>(i * 7);
     loadGame(original);
+    // The message tells the user the file is repaired: by then it must be.
+    std::vector<std::uint8_t> rescueWhenTold;
+    platform.onMessage = [&] {
+        if (std::filesystem::exists(rescuePath())) rescueWhenTold = readBytes(rescuePath());
+    };
 
     trap("CorruptCommand1_Click", [&] {
         ByteImage copy = module.image.RomImage;
@@ -158,6 +163,7 @@ TEST_F(TrapTest, FailureWritesTheRescueCopyEqualToTheBaseImageAndLeavesTheWorkin
     });
 
     EXPECT_EQ(readBytes(rescuePath()), original);
+    EXPECT_EQ(rescueWhenTold, original);
     std::vector<std::uint8_t> corrupted = original;
     corrupted[0] = 0xEE;
     EXPECT_EQ(readBytes(dir.file("GAME.SMC")), corrupted);  // no close handling restores it
