@@ -67,9 +67,9 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
     const std::int32_t count = SearchBytes(rom, work, imageSize, p, ExclusionsFor(options.protect), matches);
     if (options.list) {
         const std::int32_t recorded = std::min(count, MaxRecordedMatches);
-        report.rows.reserve(static_cast<std::size_t>(recorded));
+        report.listing.reserve(static_cast<std::size_t>(recorded) * 24);
         for (std::int32_t i = 0; i < recorded; ++i)
-            report.rows.push_back(MatchRowText(matches.records[static_cast<std::size_t>(i)], options.oneByte));
+            report.listing.append(MatchRowText(matches.records[static_cast<std::size_t>(i)], options.oneByte)).append("\n");
     }
     report.caption = "Kestrel - " + DecimalText(count) + " matches!";
     return report;

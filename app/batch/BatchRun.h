@@ -25,7 +25,7 @@ PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize);
 ByteSpan ReadSpan(const PreparedBatch& prepared);
 
 struct BatchReport {
-    std::vector<std::string> rows;  // the list's rows, when asked for
+    std::string listing;  // the list's rows, one per line, when asked for
     std::string caption;            // the window's caption after the run
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AddressRange.h"
@@ -41,13 +42,12 @@ int Run(const std::vector<std::string>& arguments) {
     output.startCopy(input);
     input.load(ReadSpan(prepared));
     WorkingCopy work(input);
-    const BatchReport report = RunBatch(options, prepared, input.data(), work, input.size());
+    BatchReport report = RunBatch(options, prepared, input.data(), work, input.size());
     const WorkingCopy::Result result = work.finish();
     output.fill(result.bytes, result.changed);
     output.commit();
 
-    std::string printed;
-    for (const std::string& row : report.rows) printed.append(row).append("\n");
+    std::string printed = std::move(report.listing);
     printed.append(report.caption).append("\n");
     std::fwrite(printed.data(), 1, printed.size(), stdout);
     return Done;

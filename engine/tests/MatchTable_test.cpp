@@ -137,6 +137,8 @@ TEST(MatchRowText, ShowsTheValueWholeOrMaskedToItsLowByte) {
         {{2, 65535, 0}, false, "$000002 = 65535($FFFF)"},
         {{2, 256, 0}, true, "$000002 = 0($00)"},
         {{0x1234567, 5, 0}, false, "$234567 = 5($0005)"},
+        {{-1, -1, 0}, false, "$FFFFFF = -1($FFFF)"},
+        {{0x7FFFFFFF, -2147483647 - 1, 0}, false, "$FFFFFF = -2147483648($0000)"},
         {{}, false, "$000000 = 0($0000)"},
     };
     for (const auto& c : cases) EXPECT_EQ(MatchRowText(c.record, c.oneByte), c.row);
