@@ -154,6 +154,32 @@ TEST(Scramble, GivesTheProbesBytesForTheSameNumbers) {
     }
 }
 
+TEST(Scramble, GivesTheProbesBytesOnRangesThatFillEveryLevelOfTheFreeSlotSearch) {
+    // Past 64 and 4,096 candidates the next free one is found through a
+    // second and a third level; long runs of taken slots and wraps must
+    // still end where the probe ends.
+    const struct { const char* name; std::int32_t length; std::function<RandomDraw()> source; } cases[] = {
+        {"uniform", 300, [] { return RandomDraw(RandomSource(3)); }},
+        {"uniform", 4100, [] { return RandomDraw(RandomSource(4)); }},
+        {"uniform", 270000, [] { return RandomDraw(RandomSource(5)); }},
+        {"constant middle", 4100, [] { return RandomDraw([] { return 0.5; }); }},
+        {"constant middle", 9000, [] { return RandomDraw([] { return 0.5; }); }},
+        {"constant top", 5000, [] { return RandomDraw([] { return 0.999999; }); }},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(c.length) + 10);
+        for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7 + k / 256);
+        const ByteImage rom(bytes);
+        for (std::uint8_t step : {1, 2}) {
+            const std::int32_t first = 2, last = first + c.length - 1;
+            ByteImage fast = rom;
+            ApplyPattern(fast, rom, first, last, step, Pattern::Scramble, c.source());
+            ASSERT_EQ(fast, ScrambleByProbe(rom, first, last, step, c.source()))
+                << c.name << " length " << c.length << " step " << int(step);
+        }
+    }
+}
+
 TEST(Scramble, PermutesTheTouchedBytesAndKeepsTheOthers) {
     std::vector<std::uint8_t> bytes(70000);
     RandomSource fill(7);

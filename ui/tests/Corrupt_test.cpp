@@ -92,6 +92,34 @@ TEST_F(CorruptTest, ANonListingRunChangesTheFileButRecordsNothing) {
     expectIdleLook();
 }
 
+TEST_F(CorruptTest, ARunWithoutAListOrAPatternLeavesNoCheckMarkBehind) {
+    Bytes rom(32, 0);
+    rom[10] = rom[11] = 0x41;
+    const struct { const char* name; int corruptItem; int patternItem; } runs[] = {
+        {"no list", 1, -1},
+        {"pattern", 0, 3},  // Swap
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        openWindow(rom);
+        setFields("0", "1F", "16705", "16962");
+        choose(form->mnuCorrupt[0]);
+        ASSERT_EQ(realRecords().size(), 1u);
+        form->Matches.SetProtection(0, -1);  // address 10 checked
+
+        if (run.patternItem >= 0) choose(form->mnuPatterns[static_cast<std::size_t>(run.patternItem)]);
+        choose(form->mnuCorrupt[static_cast<std::size_t>(run.corruptItem)]);
+        EXPECT_TRUE(realRecords().empty());
+        EXPECT_EQ(form->StoredList1->rowCount(), 0);
+
+        // The next listing search protects nothing any more.
+        choose(form->mnuPatterns[0]);  // <None>
+        choose(form->mnuCorrupt[0]);
+        EXPECT_EQ(form->windowTitle(), "Kestrel - 1 matches!");
+        EXPECT_EQ(fileBytes()[10], 0x42);
+    }
+}
+
 TEST_F(CorruptTest, OptionsFromTheMenuReachTheRun) {
     struct Row {
         const char* name;

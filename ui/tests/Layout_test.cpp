@@ -122,6 +122,34 @@ TEST_F(LayoutTest, FieldsAndTheScrollersAreSetUpAsTheirRolesNeed) {
     EXPECT_TRUE(QFontInfo(form->HexEditor->font()).fixedPitch());
 }
 
+TEST_F(LayoutTest, EachControlHasItsFont) {
+    struct Row {
+        const char* name;
+        QWidget* control;
+        const char* family;
+        double points;  // 0: fitted to the window's lines, so not fixed here
+        bool bold;
+    };
+    const Row rows[] = {
+        {"HexEditor", form->HexEditor, "Courier", 0, true},       {"RTB1", form->RTB1, "Courier", 12, true},
+        {"StoredList1", form->StoredList1, "Courier", 9.75, false}, {"Label6(0)", form->Label6[0], "MS Sans Serif", 9.75, true},
+        {"Label6(3)", form->Label6[3], "MS Sans Serif", 9.75, true}, {"Text1", form->Text1, "MS Sans Serif", 9.75, false},
+        {"Text2", form->Text2, "MS Sans Serif", 9.75, false},       {"Text3", form->Text3, "MS Sans Serif", 9.75, false},
+        {"Text4", form->Text4, "MS Sans Serif", 9.75, false},       {"Text5", form->Text5, "MS Sans Serif", 9.75, false},
+        {"Label3", form->Label3, "MS Sans Serif", 8.25, false},     {"Label4", form->Label4, "MS Sans Serif", 8.25, false},
+        {"Label5", form->Label5, "MS Sans Serif", 8.25, false},     {"Check1", form->Check1, "MS Sans Serif", 9.75, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QFont font = row.control->font();
+        EXPECT_EQ(font.family(), row.family);
+        if (row.points > 0) {
+            EXPECT_DOUBLE_EQ(font.pointSizeF(), row.points);
+        }
+        EXPECT_EQ(font.bold(), row.bold);
+    }
+}
+
 TEST_F(LayoutTest, TheLoadSetsTheWorkingColours) {
     struct Row {
         const char* name;
@@ -243,6 +271,11 @@ TEST_F(LayoutTest, MenusHoldTheirCaptionsAtTheirIndicesWithTheirStartingChecks) 
     EXPECT_EQ(f.mnuCorruptChoices->actions(), QList<QAction*>(f.mnuCorrupt.begin(), f.mnuCorrupt.end()));
     EXPECT_EQ(f.mnuCorruptOptionsMenu->actions(),
               QList<QAction*>(f.mnuCorruptOptions.begin(), f.mnuCorruptOptions.end()));
+    EXPECT_EQ(f.mnuListChoices->actions(), QList<QAction*>(f.mnuList.begin(), f.mnuList.end()));
+    EXPECT_EQ(f.mnuPatternsMenu->actions(), QList<QAction*>(f.mnuPatterns.begin(), f.mnuPatterns.end()));
+    EXPECT_EQ(f.mnuHexEditorChoices->actions(), QList<QAction*>(f.mnuHexEditor.begin(), f.mnuHexEditor.end()));
+    EXPECT_EQ(f.mnuHexOptionsMenu->actions(), QList<QAction*>({f.mnuHexOptions}));
+    EXPECT_EQ(f.mnuHexLinesMenu->actions(), QList<QAction*>(f.mnuHexLines.begin(), f.mnuHexLines.end()));
     EXPECT_EQ(f.mnuCorrupt[4]->menu(), f.mnuCorruptOptionsMenu);
     EXPECT_EQ(f.mnuCorruptOptions[1]->menu(), f.mnuPatternsMenu);
     EXPECT_EQ(f.mnuHexEditor[3]->menu(), f.mnuHexOptionsMenu);
@@ -289,6 +322,21 @@ TEST_F(LayoutTest, AClickOnTheCorruptButtonStartsNoRun) {
     EXPECT_EQ(form->windowTitle(), "Kestrel");
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(form->CorruptCommand1->Tag.isEmpty());
+}
+
+TEST_F(LayoutTest, AClickOnTheHexEditorButtonSavesNothing) {
+    form->mnuHexLines_Click(1);
+    platform.answers.push_back("10");
+    form->mnuHexEditor_Click(1);  // Go To 10: the hex window around it
+    form->HexEditor->setFocus();
+    form->HexEditor->setCursorPosition(0);
+    QTest::keyClicks(form->HexEditor, "EE");  // an edit, not saved
+    ASSERT_TRUE(form->HexEditor->toPlainText().startsWith("EE"));
+    QTest::mouseClick(form->HexEditorCommand1, Qt::LeftButton);
+    form->mnuHexEditorChoices->hide();
+    EXPECT_EQ(fileBytes(), countingBytes(64));
+    EXPECT_EQ(module.image.RomImage.bytes(), countingBytes(64));
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(LayoutTest, ARangeButtonIsDownUntilItsPressEndsWherebyThePointerMayBeElsewhere) {

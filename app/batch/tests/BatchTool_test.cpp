@@ -253,6 +253,34 @@ TEST_F(BatchTool, PatternsUseTheSeedAndReportCompletion) {
     EXPECT_EQ(readBytes(output), first) << "the same seed gives the same bytes";
 }
 
+TEST_F(BatchTool, PatternOutputIsTheWindowsRunCopy) {
+    // A range well inside a larger image, so that only part of it is read.
+    std::vector<std::uint8_t> base(300000);
+    for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    writeBytes(input, base);
+    const struct { const char* pattern; kestrel::Pattern chosen; bool oneByte; } cases[] = {
+        {"random", kestrel::Pattern::Random, false},   {"random", kestrel::Pattern::Random, true},
+        {"scramble", kestrel::Pattern::Scramble, false}, {"scramble", kestrel::Pattern::Scramble, true},
+        {"swap", kestrel::Pattern::Swap, false},       {"sloped", kestrel::Pattern::Sloped, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{input, "-o", output, "--pattern", c.pattern, "--start", "10001", "--end", "30000",
+                                      "--seed", "4242"};
+        if (c.oneByte) args.push_back("--one-byte");
+        const Outcome run = Run(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        const kestrel::RunFields fields{"10001", "30000", "0", "0", "0"};
+        const kestrel::PreparedRun prepared = kestrel::PrepareRange(fields, 0);
+        const kestrel::ByteImage rom(base);
+        kestrel::ByteImage window = rom;
+        kestrel::RandomSource source(4242);
+        kestrel::ApplyPattern(window, rom, prepared.parameters.RangeFirst, prepared.parameters.RangeLast,
+                              c.oneByte ? 1 : 2, c.chosen, source);
+        EXPECT_EQ(FirstDifference(readBytes(output), window.bytes()), "none") << c.pattern << " one-byte " << c.oneByte;
+    }
+}
+
 TEST_F(BatchTool, OutputThroughALinkReplacesTheFileItNames) {
     writeBytes(input, Image({{10, {0x41}}}));
     const std::string real = dir.file("real.bin");
