@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <optional>
 #include <gtest/gtest.h>
-#include <set>
 
 #include "CF1.h"
 #include "ChooserGestures.h"
@@ -25,12 +24,6 @@ namespace fs = std::filesystem;
 const QColor kLoadedBack(50, 60, 100);
 
 QColor BackColour(const QWidget& window) { return window.palette().color(QPalette::Window); }
-
-std::set<std::string> Listing(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -131,15 +124,8 @@ TEST_F(StartupTest, DoubleClickLoadsTheFileThenShowsTheMainWindowThenClosesTheCh
 }
 
 TEST_F(StartupTest, CancelOrClosingTheChooserEndsWithoutAnyFile) {
-    const struct {
-        const char* how;
-        std::function<void(CF1&)> act;
-    } ways[] = {
-        {"CANCEL", [](CF1& c) { QTest::mouseClick(c.Command1[0], Qt::LeftButton); }},
-        {"frame", [](CF1& c) { c.close(); }},
-    };
-    const auto before = Listing(dir.path());
-    for (const auto& way : ways) {
+    const auto before = testing::FilesBelow(dir.path());
+    for (const auto& way : testing::ChooserEndings) {
         RecordingPlatform ownPlatform;
         Module1 ownModule{ownPlatform};
         Startup own{ownModule};
@@ -154,14 +140,14 @@ TEST_F(StartupTest, CancelOrClosingTheChooserEndsWithoutAnyFile) {
         EXPECT_EQ(own.mainWindow(), nullptr) << way.how;
         EXPECT_FALSE(loaded) << way.how;
     }
-    EXPECT_EQ(Listing(dir.path()), before);
+    EXPECT_EQ(testing::FilesBelow(dir.path()), before);
 }
 
 TEST_F(StartupTest, EmptyWorkingFileFailsTheLoadUnderFormLoadAndLeavesEverythingAsItWas) {
     bool settingsStepRan = false;
     startup.ReadAndApplySettings = [&](Form1&) { settingsStepRan = true; };
     start();
-    const auto before = Listing(dir.path());
+    const auto before = testing::FilesBelow(dir.path());
     testing::DoubleClickFile(*startup.chooser(), "EMPTY.BIN");
 
     ASSERT_EQ(platform.messages.size(), 1u);
@@ -173,7 +159,7 @@ TEST_F(StartupTest, EmptyWorkingFileFailsTheLoadUnderFormLoadAndLeavesEverything
     EXPECT_TRUE(platform.ended);
 
     EXPECT_EQ(fs::file_size(dir.file("EMPTY.BIN")), 0u);
-    EXPECT_EQ(Listing(dir.path()), before);  // no rescue copy of nothing
+    EXPECT_EQ(testing::FilesBelow(dir.path()), before);  // no rescue copy of nothing
     EXPECT_FALSE(settingsStepRan);
     ASSERT_NE(startup.mainWindow(), nullptr);
     EXPECT_FALSE(startup.mainWindow()->isVisible());
@@ -225,11 +211,11 @@ TEST_F(StartupTest, ACloseRequestAtTheChooserEndsWithoutWritingAnything) {
     int unloads = 0;
     startup.Unload = [&](Form1&) { ++unloads; };
     start();
-    const auto before = Listing(dir.path());
+    const auto before = testing::FilesBelow(dir.path());
     startup.RequestClose();
     EXPECT_TRUE(platform.ended);
     EXPECT_EQ(unloads, 0);
-    EXPECT_EQ(Listing(dir.path()), before);
+    EXPECT_EQ(testing::FilesBelow(dir.path()), before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // A fresh folder per test, removed afterwards.
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 #include <cstdint>
@@ -29,6 +30,13 @@ private:
 inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every file and folder below folder, by path: what a step left behind.
+inline std::set<std::string> FilesBelow(const std::filesystem::path& folder) {
+    std::set<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) paths.insert(entry.path().string());
+    return paths;
 }
 
 inline std::vector<std::uint8_t> readBytes(const std::string& path) {

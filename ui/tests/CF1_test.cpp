@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <set>
 
 #include "ChooserGestures.h"
 #include "RecordingPlatform.h"
@@ -23,12 +22,6 @@ namespace {
 using testing::TempDir;
 using testing::writeBytes;
 namespace fs = std::filesystem;
-
-std::set<std::string> Listing(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path().string());
-    return names;
-}
 
 class CF1Test : public ::testing::Test {
 protected:
@@ -183,15 +176,8 @@ TEST_F(CF1Test, FailureWhileOpeningIsTheButtonHandlersAndKeepsTheChooser) {
 }
 
 TEST_F(CF1Test, CancelOrClosingByTheFrameEndsWithoutOpeningOrWritingAnything) {
-    const struct {
-        const char* how;
-        std::function<void(CF1&)> act;
-    } ways[] = {
-        {"CANCEL", [](CF1& c) { QTest::mouseClick(c.Command1[0], Qt::LeftButton); }},
-        {"frame", [](CF1& c) { c.close(); }},
-    };
-    const auto before = Listing(dir.path());
-    for (const auto& way : ways) {
+    const auto before = testing::FilesBelow(dir.path());
+    for (const auto& way : testing::ChooserEndings) {
         RecordingPlatform ownPlatform;
         Module1 ownModule{ownPlatform};
         CF1 ownChooser(ownModule, open);
@@ -202,7 +188,7 @@ TEST_F(CF1Test, CancelOrClosingByTheFrameEndsWithoutOpeningOrWritingAnything) {
         EXPECT_TRUE(ownPlatform.messages.empty()) << way.how;
     }
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(Listing(dir.path()), before);
+    EXPECT_EQ(testing::FilesBelow(dir.path()), before);
 }
 
 }  // namespace

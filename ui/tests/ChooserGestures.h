@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QListView>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 
@@ -37,6 +38,16 @@ inline QStringList FilesListed(const CF1& chooser) {
 inline bool WaitForFiles(const CF1& chooser, const QStringList& expected) {
     return QTest::qWaitFor([&] { return FilesListed(chooser) == expected; }, 5000);
 }
+
+// The two ways to leave the chooser without choosing a file.
+struct ChooserEnding {
+    const char* how;
+    void (*act)(CF1&);
+};
+inline const ChooserEnding ChooserEndings[] = {
+    {"CANCEL", [](CF1& c) { QTest::mouseClick(c.Command1[0], Qt::LeftButton); }},
+    {"frame", [](CF1& c) { c.close(); }},
+};
 
 inline void DoubleClickFile(CF1& chooser, const QString& name) {
     const QModelIndex item = chooser.File1Model->index(chooser.File1Path() + "/" + name);
