@@ -15,11 +15,7 @@ program=$(portable_kestrel)
 for case in "game.bin:Small Oops!:yes" "game.bin,game .bin:Big Oops!:no"; do
     IFS=: read -r blocked title rescued <<<"$case"
     scenario "folders in the way of: $blocked"
-    new_working_file 256 10=3412 20=3412 30=3412 40=3412
-    rm -f "$(settings_of "$program")"
-    open_kestrel "$program" "$FOLDER"
-    run_four_matches
-    cmp -s "$ROM" "$ORIGINAL" && fail "the run changed nothing"
+    open_after_four_matches "$program"
 
     IFS=, read -r -a paths <<<"$blocked"
     for path in "${paths[@]}"; do

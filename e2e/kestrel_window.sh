@@ -197,3 +197,13 @@ run_four_matches() {
     corrupt_menu corrupt
     wait_title "$MAIN" "Kestrel - 4 matches!"
 }
+
+# open_after_four_matches PROGRAM: a fresh working file, PROGRAM opened on it
+# with no settings file, and the four-match run done.
+open_after_four_matches() {
+    new_working_file 256 10=3412 20=3412 30=3412 40=3412
+    rm -f "$(settings_of "$1")"
+    open_kestrel "$1" "$FOLDER"
+    run_four_matches
+    if cmp -s "$ROM" "$ORIGINAL"; then fail "the run changed nothing"; fi
+}

@@ -11,11 +11,7 @@ e2e_begin "$@"
 program=$(portable_kestrel)
 for signal in TERM HUP INT; do
     scenario "SIG$signal after a run"
-    new_working_file 256 10=3412 20=3412 30=3412 40=3412
-    rm -f "$(settings_of "$program")"
-    open_kestrel "$program" "$FOLDER"
-    run_four_matches
-    cmp -s "$ROM" "$ORIGINAL" && fail "the run changed nothing"
+    open_after_four_matches "$program"
 
     kill -s "$signal" "$KESTREL_PID"
     wait_kestrel_ended
