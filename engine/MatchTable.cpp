@@ -8,8 +8,6 @@
 namespace kestrel {
 
 namespace {
-constexpr std::int16_t True = -1;
-constexpr std::int16_t False = 0;
 constexpr std::size_t EmptyTableSize = 12;
 }  // namespace
 

@@ -8,6 +8,10 @@
 
 namespace kestrel {
 
+// The 16-bit truth values of check marks and Protected.
+inline constexpr std::int16_t True = -1;
+inline constexpr std::int16_t False = 0;
+
 struct MatchRecord {
     std::int32_t Address = 0;
     std::int32_t Value = 0;

@@ -12,7 +12,6 @@ class NextFreeSlot {
 public:
     explicit NextFreeSlot(std::int32_t count);
 
-    std::int32_t count() const { return count_; }
     // Takes and returns the first free slot from `from` on (cyclically).
     // Fails when every slot is taken or `from` is not a slot.
     std::int32_t take(std::int32_t from);

@@ -13,6 +13,9 @@ namespace kestrel {
 
 enum class Pattern { Random, Scramble, Swap, Sloped };
 
+// The window's caption after a pattern run.
+inline constexpr const char* PatternCaption = "Kestrel - Pattern Completed!";
+
 // "&Random", "&Scramble", "&Swap", "&Sloped"; anything else names no pattern.
 std::optional<Pattern> PatternFromCaption(const std::string& caption);
 
@@ -42,7 +45,7 @@ void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeF
 // The same bytes for the same numbers, drawing straight from the source.
 void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeFirst, std::int32_t rangeLast,
                   std::uint8_t patternStep, Pattern pattern, RandomSource& source);
-// The same over bytes held elsewhere (a mapped file): work and rom hold `size`
+// The same over bytes held elsewhere (the batch tool's loaded file): work and rom hold `size`
 // bytes each, work[0] being index 1, and work starts as a copy of rom.
 void ApplyPatternToBytes(std::uint8_t* work, const std::uint8_t* rom, std::int32_t size, std::int32_t rangeFirst,
                          std::int32_t rangeLast, std::uint8_t patternStep, Pattern pattern, RandomSource& source);

@@ -19,7 +19,6 @@ struct RunFields {
 struct RunOptions {
     bool OneByteSearch = false;
     bool IncreaseResults = true;
-    int Check1Value = 0;
     std::string CorruptTag;  // "1" lists, "0" does not
 };
 

@@ -16,6 +16,8 @@ BytePair PairFromNumber(std::int32_t number) {
     return BytePair{static_cast<std::int16_t>(lastFour & 0xFFu), static_cast<std::int16_t>(lastFour >> 8)};
 }
 
+std::string SearchCaption(std::int32_t count) { return "Kestrel - " + DecimalText(count) + " matches!"; }
+
 BytePair PairFromDecimalText(const std::string& text) { return PairFromNumber(NarrowToInt32(ReadDecimal(text))); }
 
 namespace {
@@ -153,12 +155,6 @@ std::int32_t Search(const std::uint8_t* rom, std::int32_t size, const SearchPara
 
 }  // namespace
 
-std::int32_t SearchBytes(const std::uint8_t* rom, std::uint8_t* work, std::int32_t size,
-                         const SearchParameters& parameters, const ExclusionList& exclusions, MatchTable& matches) {
-    return Search(rom, size, parameters, exclusions, matches,
-                  [work](std::int32_t index, std::uint8_t byte) { work[index] = byte; });
-}
-
 std::int32_t SearchBytes(const std::uint8_t* rom, ReplacementTarget& work, std::int32_t size,
                          const SearchParameters& parameters, const ExclusionList& exclusions, MatchTable& matches) {
     return Search(rom, size, parameters, exclusions, matches,
@@ -169,8 +165,9 @@ SearchResult RunSearch(const ByteImage& RomImage, const SearchParameters& parame
                        const ExclusionList& exclusions) {
     SearchResult result;
     result.WorkCopy = RomImage;
-    result.ReplacementCount = SearchBytes(RomImage.data(), result.WorkCopy.data(), RomImage.size(), parameters,
-                                          exclusions, result.Matches);
+    std::uint8_t* work = result.WorkCopy.data();
+    result.ReplacementCount = Search(RomImage.data(), RomImage.size(), parameters, exclusions, result.Matches,
+                                     [work](std::int32_t index, std::uint8_t byte) { work[index] = byte; });
     return result;
 }
 

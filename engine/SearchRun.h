@@ -40,17 +40,15 @@ struct SearchResult {
     MatchTable Matches;  // the records (padded to 12), only when listing
 };
 
+// The window's caption after a search that made count replacements.
+std::string SearchCaption(std::int32_t count);
+
 SearchResult RunSearch(const ByteImage& RomImage, const SearchParameters& parameters,
                        const ExclusionList& exclusions);
 
-// The same scan over bytes held elsewhere (a mapped file): rom and work hold
-// `size` bytes each, rom[0] being RomImage(1), and work starts as a copy of
-// rom. matches is reset, gets the records and is padded; returns the count.
-std::int32_t SearchBytes(const std::uint8_t* rom, std::uint8_t* work, std::int32_t size,
-                         const SearchParameters& parameters, const ExclusionList& exclusions, MatchTable& matches);
-
 // A run's copy that is not one flat buffer: it is handed each replaced byte,
-// with its 0-based index, in the order the run writes them.
+// with its 0-based index, in the order the run writes them, which is by
+// rising index (a byte replaced twice, by overlapping pairs, comes twice).
 class ReplacementTarget {
 public:
     virtual void Put(std::int32_t index, std::uint8_t byte) = 0;
@@ -59,7 +57,9 @@ protected:
     ~ReplacementTarget() = default;
 };
 
-// The same run, its replacements going to work instead of a copy of rom.
+// The same run over bytes held elsewhere: rom holds `size` bytes, rom[0]
+// being RomImage(1), and the replacements go to work. matches is reset, gets
+// the records and is padded; returns the count.
 std::int32_t SearchBytes(const std::uint8_t* rom, ReplacementTarget& work, std::int32_t size,
                          const SearchParameters& parameters, const ExclusionList& exclusions, MatchTable& matches);
 

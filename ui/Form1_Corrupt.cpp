@@ -160,16 +160,15 @@ void Form1::CorruptCommand1_Click() {
         trap.processPendingEvents();
 
         const RunOptions options{mnuCorruptOptions[0]->isChecked(), mnuCorruptOptions[3]->isChecked(),
-                                 Check1->value(), CorruptCommand1->Tag.toStdString()};
+                                 CorruptCommand1->Tag.toStdString()};
         PrepareSearch(run, ReadRunFields(*this), options);
         SearchResult result = RunSearch(module.image.RomImage, run.parameters, exclusions);
 
         module.image.WriteWorkCopy(result.WorkCopy);
-        setCaption(QStringLiteral("Kestrel - %1 matches!").arg(result.ReplacementCount));
+        setCaption(QString::fromStdString(SearchCaption(result.ReplacementCount)));
         setBusy(false);
         SetBackColour(StoredList1, BackColour(Text1));
         Matches = std::move(result.Matches);
-        Matches.Pad();
         if (run.parameters.ListMatches) setFScroll1ScaleHeight(Matches.ScrollerExtentAfterRun(true));
         FScroll1_MouseMove(1, 0.0);
     });
@@ -192,7 +191,7 @@ void Form1::CorruptCommand2_Click() {
         ApplyPattern(workCopy, module.image.RomImage, module.RangeFirst, module.RangeLast, step, *pattern, random);
 
         module.image.WriteWorkCopy(workCopy);
-        setCaption(QStringLiteral("Kestrel - Pattern Completed!"));
+        setCaption(QString::fromLatin1(PatternCaption));
         setBusy(false);
         SetBackColour(StoredList1, BackColour(Text1));
     });

@@ -13,14 +13,11 @@ namespace kestrel::batch {
 
 namespace {
 
-constexpr std::int16_t True = -1;
-
 // The exclusion list a previous listing run leaves when these rows are checked.
 ExclusionList ExclusionsFor(const std::vector<std::int32_t>& protectedAddresses) {
     MatchTable previous;
     previous.records.clear();
     for (std::int32_t address : protectedAddresses) previous.records.push_back(MatchRecord{address, 0, True});
-    previous.Pad();
     return previous.TakeExclusionList();
 }
 
@@ -37,7 +34,7 @@ PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) 
     const int check1Value = options.before ? 1 : 0;
     prepared.run = PrepareRange(fields, check1Value);
     // "&Corrupt" sets the Tag to "1": the batch's search is a listing run.
-    if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, check1Value, "1"});
+    if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, "1"});
     return prepared;
 }
 
@@ -59,7 +56,7 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
         const std::uint8_t patternStep = options.oneByte ? 1 : 2;
         ApplyPatternToBytes(work.whole(), rom, imageSize, p.RangeFirst, p.RangeLast, patternStep, *options.pattern,
                             source);
-        report.caption = "Kestrel - Pattern Completed!";
+        report.caption = PatternCaption;
         return report;
     }
 
@@ -71,7 +68,7 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
         for (std::int32_t i = 0; i < recorded; ++i)
             report.listing.append(MatchRowText(matches.records[static_cast<std::size_t>(i)], options.oneByte)).append("\n");
     }
-    report.caption = "Kestrel - " + DecimalText(count) + " matches!";
+    report.caption = SearchCaption(count);
     return report;
 }
 

@@ -103,7 +103,6 @@ int CopyFile(int from, int to, std::int64_t count, const std::stop_token& stop, 
 }  // namespace
 
 LoadedInput::LoadedInput(const std::string& path) : path_(path) {
-    CatchStops();
     const std::string cannot = "cannot read INPUT " + Quoted(path) + ": ";
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw FileError(cannot + std::strerror(errno));
@@ -136,11 +135,10 @@ LoadedInput::LoadedInput(const std::string& path) : path_(path) {
 }
 
 void LoadedInput::load(const ByteSpan& span) {
-    const std::int64_t first = std::max<std::int64_t>(span.first, 0);
-    const std::int64_t last = std::min<std::int64_t>(span.last, size_ - 1);
-    if (first <= last && !ReadAt(fd_, data_ + first, last - first + 1, first))
+    const ByteSpan inFile = ClampedTo(span, size_);
+    if (Length(inFile) > 0 && !ReadAt(fd_, data_ + inFile.first, Length(inFile), inFile.first))
         throw FileError("cannot read INPUT " + Quoted(path_) + ": " + std::strerror(errno));
-    loaded_ = ByteSpan{first, last};
+    loaded_ = inFile;
 }
 
 LoadedInput::~LoadedInput() {
@@ -172,6 +170,7 @@ void CheckOutput(const std::string& input, const std::string& output) {
 }
 
 ReplacedOutput::ReplacedOutput(const std::string& output) : output_(output) {
+    CatchStops();
     const std::string cannot = "cannot write OUTPUT " + Quoted(output) + ": ";
     std::error_code error;
     // Through a link, the file it names is replaced and the link stays.
@@ -217,14 +216,13 @@ void ReplacedOutput::fill(const std::uint8_t* work, const std::vector<ByteSpan>&
     // copy goes on.
     int error = 0;
     for (const ByteSpan& span : changed) {
-        const std::int64_t first = std::max<std::int64_t>(span.first, 0);
-        const std::int64_t last = std::min<std::int64_t>(span.last, size_ - 1);
-        if (first > last) continue;
-        for (std::int64_t copied = copied_.load(std::memory_order_acquire); copied <= last;
+        const ByteSpan inFile = ClampedTo(span, size_);
+        if (Length(inFile) == 0) continue;
+        for (std::int64_t copied = copied_.load(std::memory_order_acquire); copied <= inFile.last;
              copied = copied_.load(std::memory_order_acquire))
             copied_.wait(copied, std::memory_order_acquire);
         error = copyError_.load(std::memory_order_relaxed);
-        if (error == 0 && !WriteAt(fd_, work + first, last - first + 1, first)) error = errno;
+        if (error == 0 && !WriteAt(fd_, work + inFile.first, Length(inFile), inFile.first)) error = errno;
         if (error != 0) break;
     }
     copier_.join();

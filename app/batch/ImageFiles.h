@@ -6,6 +6,7 @@
 // where OUTPUT was. So a run costs little more than copying the file, and an
 // interrupted run leaves either the old OUTPUT or the complete new one.
 #include <atomic>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -25,6 +26,12 @@ struct ByteSpan {
     std::int64_t first = 0;
     std::int64_t last = -1;
 };
+
+// The part of span inside a file of size bytes (empty when none is).
+inline ByteSpan ClampedTo(const ByteSpan& span, std::int64_t size) {
+    return ByteSpan{std::max<std::int64_t>(span.first, 0), std::min<std::int64_t>(span.last, size - 1)};
+}
+inline std::int64_t Length(const ByteSpan& span) { return std::max<std::int64_t>(span.last - span.first + 1, 0); }
 
 // INPUT's bytes, addressed as in the file, in memory only where load() put
 // them. They are read, not mapped: touching a mapped file costs a page fault

@@ -11,15 +11,12 @@ namespace {
 // call, copying a few more bytes costs next to nothing.
 constexpr std::int64_t Join = 4096;
 
-std::size_t Length(const ByteSpan& span) {
-    return static_cast<std::size_t>(std::max<std::int64_t>(span.last - span.first + 1, 0));
-}
-
 }  // namespace
 
 WorkingCopy::WorkingCopy(LoadedInput& input)
     // The list never takes more memory than a whole copy would.
-    : input_(input), listLimit_(std::max<std::size_t>(Length(input.loaded()) / sizeof(Replacement), 1024)) {}
+    : input_(input),
+      listLimit_(std::max<std::size_t>(static_cast<std::size_t>(Length(input.loaded())) / sizeof(Replacement), 1024)) {}
 
 WorkingCopy::~WorkingCopy() {
     if (copy_ != nullptr) FreeImageMemory(copy_, static_cast<std::size_t>(input_.size()));
@@ -29,7 +26,7 @@ std::uint8_t* WorkingCopy::whole() {
     if (copy_ != nullptr) return copy_;
     copy_ = ImageMemory(static_cast<std::size_t>(input_.size()), "the run's copy");
     const ByteSpan loaded = input_.loaded();
-    if (Length(loaded) > 0) std::memcpy(copy_ + loaded.first, input_.data() + loaded.first, Length(loaded));
+    if (Length(loaded) > 0) std::memcpy(copy_ + loaded.first, input_.data() + loaded.first, static_cast<std::size_t>(Length(loaded)));
     for (const Replacement& r : replacements_) copy_[r.index] = r.byte;
     replacements_ = {};
     return copy_;
@@ -50,21 +47,16 @@ void WorkingCopy::Put(std::int32_t index, std::uint8_t byte) {
 WorkingCopy::Result WorkingCopy::finish() {
     if (copy_ != nullptr) return Result{copy_, {input_.loaded()}};
 
-    // In the run's order, so that a byte replaced twice keeps the later one.
+    // In the run's order, so that a byte replaced twice keeps the later one;
+    // that order is also by rising index, so the spans build as they come.
     std::uint8_t* bytes = input_.data();
-    std::vector<std::int32_t> indices;
-    indices.reserve(replacements_.size());
+    Result result{bytes, {}};
     for (const Replacement& r : replacements_) {
         bytes[r.index] = r.byte;
-        indices.push_back(r.index);
-    }
-    if (!std::is_sorted(indices.begin(), indices.end())) std::sort(indices.begin(), indices.end());
-    Result result{bytes, {}};
-    for (const std::int32_t index : indices) {
-        if (!result.changed.empty() && index <= result.changed.back().last + Join)
-            result.changed.back().last = std::max<std::int64_t>(result.changed.back().last, index);
+        if (!result.changed.empty() && r.index <= result.changed.back().last + Join)
+            result.changed.back().last = std::max<std::int64_t>(result.changed.back().last, r.index);
         else
-            result.changed.push_back(ByteSpan{index, index});
+            result.changed.push_back(ByteSpan{r.index, r.index});
     }
     replacements_ = {};
     return result;

@@ -8,8 +8,6 @@
 namespace kestrel {
 namespace {
 
-constexpr std::int16_t True = -1;
-
 MatchTable TableOf(std::vector<MatchRecord> records) {
     MatchTable table;
     table.records = std::move(records);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "Failure.h"
@@ -11,8 +12,6 @@
 
 namespace kestrel {
 namespace {
-
-constexpr std::int16_t True = -1;
 
 // An image of `size` bytes of 0xEE with the given bytes placed at 0-based addresses.
 ByteImage Image(std::int32_t size, const std::map<std::int32_t, std::vector<std::uint8_t>>& placed = {}) {
@@ -160,7 +159,7 @@ SearchParameters FromFields(const std::string& change, const std::string& value,
                             std::int32_t maxAddress) {
     const RunFields fields{"0", HexText(maxAddress), value, change, "22136"};
     PreparedRun run = PrepareRange(fields, check1);
-    PrepareSearch(run, fields, RunOptions{oneByte, false, check1, "1"});
+    PrepareSearch(run, fields, RunOptions{oneByte, false, "1"});
     return run.parameters;
 }
 
@@ -218,6 +217,27 @@ TEST(RunSearch, ProtectionLastsOneRun) {
     const SearchResult third = RunSearch(rom, p, matches.TakeExclusionList());
     EXPECT_EQ(third.ReplacementCount, 3);
     EXPECT_EQ(third.WorkCopy(21), 0x42);
+}
+
+TEST(RunSearch, ASkippedOccurrenceDoesNotRaiseTheNextValue) {
+    // Protected, or failing the extra-value test: either way the next
+    // replacement takes the value the skipped one would have had.
+    const ByteImage oneBytes = Image(64, {{10, {0x41}}, {20, {0x41}}, {30, {0x41}}});
+    MatchTable previous = RunSearch(oneBytes, WholeImage(oneBytes, 65, 66, true, true), MatchTable().TakeExclusionList()).Matches;
+    previous.SetProtection(1, True);  // address 20
+    const SearchResult protectedRun =
+        RunSearch(oneBytes, WholeImage(oneBytes, 65, 66, true, true), previous.TakeExclusionList());
+    EXPECT_EQ(Values(protectedRun), (std::vector<std::int32_t>{66, 67}));
+    EXPECT_EQ(protectedRun.WorkCopy(31), 67);
+
+    const ByteImage pairs = Image(64, {{10, {0x41, 0x41, 0x56}}, {20, {0x41, 0x41, 0x00}}, {30, {0x41, 0x41, 0x56}}});
+    SearchParameters qualified = WholeImage(pairs, 16705, 16962, false, true);
+    qualified.ExtraValue = 86;
+    qualified.ExtraPair = PairFromNumber(86);
+    qualified.ExtraOffset = 2;
+    const SearchResult qualifiedRun = Search(pairs, qualified);
+    EXPECT_EQ(Values(qualifiedRun), (std::vector<std::int32_t>{16962, 16963}));
+    EXPECT_EQ(BytesAt(qualifiedRun.WorkCopy, 30, 2), (std::vector<std::uint8_t>{0x43, 0x42}));
 }
 
 TEST(RunSearch, ProtectionOfAnAddressThatIsNoOccurrenceChangesNothing) {
@@ -356,6 +376,9 @@ TEST(SearchBytes, ATargetIsHandedEveryReplacedByteInTheRunsOrder) {
         PutList replayed;
         MatchTable records;
         const std::int32_t count = SearchBytes(rom.data(), replayed, rom.size(), p, MatchTable().TakeExclusionList(), records);
+        ASSERT_TRUE(std::is_sorted(replayed.puts.begin(), replayed.puts.end(),
+                                   [](const auto& a, const auto& b) { return a.first < b.first; }))
+            << "round " << round;
         for (const auto& [index, byte] : replayed.puts) bytes[static_cast<std::size_t>(index)] = byte;
         const SearchResult flat = Search(rom, p);
         ASSERT_EQ(count, flat.ReplacementCount) << "round " << round;

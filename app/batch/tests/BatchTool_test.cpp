@@ -155,7 +155,7 @@ TEST_F(BatchTool, OutputIsTheWindowsRunCopyForSparseDenseAndUnrecordedRuns) {
         const kestrel::RunFields fields{c.start, end, c.value, c.change, "4660"};
         const int check1Value = c.before ? 1 : 0;
         kestrel::PreparedRun prepared = kestrel::PrepareRange(fields, check1Value);
-        kestrel::PrepareSearch(prepared, fields, kestrel::RunOptions{c.oneByte, true, check1Value, "1"});
+        kestrel::PrepareSearch(prepared, fields, kestrel::RunOptions{c.oneByte, true, "1"});
         const kestrel::SearchResult window =
             kestrel::RunSearch(kestrel::ByteImage(base), prepared.parameters, kestrel::MatchTable().TakeExclusionList());
         EXPECT_EQ(FirstDifference(readBytes(output), window.WorkCopy.bytes()), "none")
@@ -177,25 +177,24 @@ TEST_F(BatchTool, OptionsReachTheRunAsTheWindowsFieldsWould) {
         std::vector<std::string> lines;
     } cases[] = {
         {"one byte, rising past 255",
-         {"--one-byte", "--change", "65", "--to", "255"},
+         {"--one-byte", "--change", "65", "--to", "255", "--list"},
          {"$00000A = 255($FF)", "$000014 = 0($00)", "Kestrel - 2 matches!"}},
         {"one byte, not rising",
-         {"--one-byte", "--change", "65", "--to", "300", "--no-increase"},
+         {"--one-byte", "--change", "65", "--to", "300", "--no-increase", "--list"},
          {"$00000A = 44($2C)", "$000014 = 44($2C)", "Kestrel - 2 matches!"}},
         {"protected address",
-         {"--one-byte", "--change", "65", "--to", "66", "--protect", "14,3F"},
+         {"--one-byte", "--change", "65", "--to", "66", "--protect", "14,3F", "--list"},
          {"$00000A = 66($42)", "Kestrel - 1 matches!"}},
-        {"extra value after", {"--change", "4660", "--to", "1", "--value", "86"}, {"$000028 = 1($0001)", "Kestrel - 1 matches!"}},
+        {"extra value after", {"--change", "4660", "--to", "1", "--value", "86", "--list"}, {"$000028 = 1($0001)", "Kestrel - 1 matches!"}},
         {"extra value before",
-         {"--change", "4660", "--to", "1", "--value", "86", "--before"},
+         {"--change", "4660", "--to", "1", "--value", "86", "--before", "--list"},
          {"$00001F = 1($0001)", "Kestrel - 1 matches!"}},
-        {"range from 15", {"--one-byte", "--change", "65", "--to", "66", "--start", "f"}, {"$000014 = 66($42)", "Kestrel - 1 matches!"}},
+        {"range from 15", {"--one-byte", "--change", "65", "--to", "66", "--start", "f", "--list"}, {"$000014 = 66($42)", "Kestrel - 1 matches!"}},
         {"no --list prints the caption only", {"--one-byte", "--change", "65"}, {"Kestrel - 2 matches!"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{input, "-o", output, "--end", "3F"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        if (std::string(c.name) != "no --list prints the caption only") arguments.push_back("--list");
         const Outcome run = Run(arguments);
         EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
         EXPECT_EQ(Lines(run.out), c.lines) << c.name;
@@ -249,7 +248,8 @@ TEST_F(BatchTool, PatternsUseTheSeedAndReportCompletion) {
     const auto first = readBytes(output);
     EXPECT_NE(first, base);
     EXPECT_TRUE(std::is_permutation(first.begin(), first.end(), base.begin()));
-    Run(scramble);
+    fs::remove(output);
+    ASSERT_EQ(Run(scramble).status, 0);
     EXPECT_EQ(readBytes(output), first) << "the same seed gives the same bytes";
 }
 
