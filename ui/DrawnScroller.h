@@ -23,7 +23,6 @@ public:
     // Fills the drawing with the background colour.
     void clearDrawing();
     void setLineWidth(int pixels) { lineWidth_ = pixels; }
-    int lineWidth() const { return lineWidth_; }
     // A straight solid line between two points of the user scale.
     void drawLine(double x1, double y1, double x2, double y2, const QColor& colour);
 

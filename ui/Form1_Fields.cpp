@@ -12,15 +12,16 @@
 #include <optional>
 
 #include "Form1.h"
+#include "ButtonCode.h"
+#include "HexOverwrite.h"
 #include "HexText.h"
 #include "LimitedField.h"
 #include "RichTextBox.h"
+#include "SearchRun.h"
 #include "ToggleButton.h"
 
 namespace kestrel {
 namespace {
-
-constexpr std::int16_t kBackspace = 8;
 
 // A key the filter rewrote, on its way to the control: it is not filtered again.
 class RewrittenKey : public QKeyEvent {
@@ -55,24 +56,15 @@ std::optional<std::int16_t> TypedCode(const QKeyEvent& event) {
 Qt::Key KeyOfCode(std::int16_t code) {
     if (code >= 'A' && code <= 'Z') return static_cast<Qt::Key>(Qt::Key_A + (code - 'A'));
     if (code >= '0' && code <= '9') return static_cast<Qt::Key>(Qt::Key_0 + (code - '0'));
-    if (code == kBackspace) return Qt::Key_Backspace;
+    if (code == BackspaceKey) return Qt::Key_Backspace;
     return Qt::Key_unknown;
 }
 
-// The button code a window handler receives: 1 left, 2 right, 4 middle.
-int ButtonCode(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-// The number's low 16 bits as two bytes in file order: low byte, blank, high byte.
+// The pair a run makes of the field, in file order: low byte, blank, high byte.
 QString ReversedHex(const QString& fieldText) {
-    const std::string digits = PadHex(HexText(ReadDecimal(fieldText.toStdString())), 4);
-    return QString::fromStdString(digits.substr(2, 2) + " " + digits.substr(0, 2));
+    const BytePair pair = PairFromDecimalText(fieldText.toStdString());
+    return QString::fromStdString(PadHex(HexText(std::int32_t{pair.low}), 2) + " " +
+                                  PadHex(HexText(std::int32_t{pair.high}), 2));
 }
 
 void AskHexInto(Module1& module, LimitedField* field, int button) {
@@ -94,7 +86,7 @@ bool IsPropagatedKey(QObject* watched) {
 }  // namespace
 
 std::int16_t FilterKeys(std::int16_t& key, bool hexDigitsAllowed) {
-    if (key == kBackspace) return key;
+    if (key == BackspaceKey) return key;
     if (hexDigitsAllowed && key >= 'A' && key <= 'F') return key;
     if (hexDigitsAllowed && key >= 'a' && key <= 'f') {
         key = static_cast<std::int16_t>(key - 32);
@@ -215,7 +207,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         // Ctrl+H types Backspace's code, but the field knows only the
         // Backspace key: it gets that, without the Ctrl that would make it
         // delete a whole word.
-        const bool controlBackspace = key == kBackspace && keyEvent->key() != Qt::Key_Backspace;
+        const bool controlBackspace = key == BackspaceKey && keyEvent->key() != Qt::Key_Backspace;
         if (key == *typed && !controlBackspace) break;
         RewrittenKey rewritten(QEvent::KeyPress, KeyOfCode(key), controlBackspace ? Qt::NoModifier : keyEvent->modifiers(),
                                QString(QChar(key)), keyEvent->isAutoRepeat(), static_cast<quint16>(keyEvent->count()));

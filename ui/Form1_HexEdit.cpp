@@ -1,15 +1,11 @@
 // Editing in the hex window: overwriting digits, saving them into the base
 // image and the file, and Go To.
-#include <QAction>
-#include <QMenu>
-
 #include "CheckList.h"
 #include "Form1.h"
 #include "GoToAddress.h"
 #include "HexOverwrite.h"
 #include "HexText.h"
 #include "ImageButton.h"
-#include "MenuClick.h"
 #include "Narrowing.h"
 #include "RichTextBox.h"
 

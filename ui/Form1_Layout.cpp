@@ -144,9 +144,6 @@ void Form1::buildLayout() {
     HexEditor->setToolTip(QStringLiteral("mini-Hex Editor"));
     HexEditor->setFont(fixedFont(12, true));
     SetBackColour(HexEditor, RGB(0, 0, 0));
-    HexEditor->setFrameShape(QFrame::NoFrame);
-    HexEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    HexEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     HexEditor->setTabChangesFocus(true);
 
     Frame1 = new QFrame(this);
@@ -198,8 +195,6 @@ void Form1::buildLayout() {
     // The drawn scroller covers the bar's track so that only its arrows show.
     FScroll1 = new DrawnScroller(Frame1);
     place(FScroll1, 3840, 1440, 375, 2055);
-    SetBackColour(FScroll1, RGB(0, 0, 0));
-    FScroll1->setFocusPolicy(Qt::StrongFocus);
     FScroll1->raise();
 
     Label6[2] = captionLabel(Frame1, QStringLiteral("Change:"), 465, 3840, 870, 240);
@@ -307,10 +302,7 @@ void Form1::buildLayout() {
 }
 
 void Form1::LoadSetUp() {
-    RangeCommand1[0]->setPicture(Command3[0].up);
-    RangeCommand1[1]->setPicture(Command3[1].up);
-    CorruptCommand1->setPicture(CorruptCommand2.up);
-    HexEditorCommand1->setPicture(Command2.up);
+    putUpPictures(*this);
     HelpCommand1->setPicture(Command3[2].up);
     SetBackColour(this, kWorkingBack);
     SetBackColour(Frame1, BackColour(this));

@@ -10,6 +10,9 @@ ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {
 }
 
 void ImageButton::setPicture(const QPixmap& picture) {
+    // The pointer crossing the window puts the up pictures back many times a
+    // second; only a change is worth a repaint.
+    if (picture.cacheKey() == picture_.cacheKey()) return;
     picture_ = picture;
     update();
 }

@@ -25,8 +25,12 @@ void RichTextBox::setTextInColour(const QString& text, const QColor& colour) {
     all.setCharFormat(format);
 }
 
+// The document's own count, without building its text: the colouring asks
+// once per pair of digits.
+int RichTextBox::textLength() const { return document()->characterCount() - 1; }
+
 void RichTextBox::setRangeColour(int start, int length, const QColor& colour) {
-    const int end = std::min(start + length, static_cast<int>(toPlainText().size()));
+    const int end = std::min(start + length, textLength());
     if (start < 0 || start >= end) return;
     QTextCursor range(document());
     range.setPosition(start);
@@ -49,7 +53,7 @@ int RichTextBox::cursorPosition() const { return textCursor().selectionStart(); 
 
 void RichTextBox::setCursorPosition(int position) {
     QTextCursor cursor = textCursor();
-    cursor.setPosition(std::clamp(position, 0, static_cast<int>(toPlainText().size())));
+    cursor.setPosition(std::clamp(position, 0, textLength()));
     setTextCursor(cursor);
 }
 

@@ -49,6 +49,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    int textLength() const;
     void fitHexFont();
     bool hexEditor_ = false;
     bool fitting_ = false;
