@@ -29,13 +29,6 @@ void SetColours(QWidget* widget, QPalette::ColorRole background, const QColor& b
     widget->setPalette(palette);
 }
 
-QFont ChooserFont(bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(9.75);
-    font.setBold(bold);
-    return font;
-}
-
 }  // namespace
 
 CF1::CF1(Module1& module, OpenAction open, QWidget* parent)
@@ -77,7 +70,7 @@ void CF1::buildControls() {
     File1->setModel(File1Model);
     File1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     File1->setGeometry(TwipsRect(2880, 0, 2895, 3690));
-    File1->setFont(ChooserFont(false));
+    File1->setFont(SansFont(9.75, false));
     SetColours(File1, QPalette::Base, listBack, QPalette::Text, Qt::black);
 
     const char* captions[] = {"CANCEL", "OPEN"};
@@ -86,7 +79,7 @@ void CF1::buildControls() {
         QPushButton* button = new QPushButton(QString::fromLatin1(captions[index]), this);
         button->setObjectName(QStringLiteral("Command1_%1").arg(index));
         button->setGeometry(places[index]);
-        button->setFont(ChooserFont(true));
+        button->setFont(SansFont(9.75, true));
         SetColours(button, QPalette::Button, QColor(141, 182, 248), QPalette::ButtonText, Qt::black);
         connect(button, &QPushButton::clicked, this, [this, index] { Command1_Click(index); });
         Command1[static_cast<std::size_t>(index)] = button;

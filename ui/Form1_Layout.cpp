@@ -40,23 +40,6 @@ constexpr Rgb kFieldBack = RGB(184, 206, 254);
 constexpr Rgb kCaptionYellow = RGB(255, 255, 0);
 constexpr Rgb kReversedHexInk = RGB(227, 241, 253);
 
-QFont sansFont(double points, bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QFont fixedFont(double points, bool bold) {
-    QFont font(QStringLiteral("Courier"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 void place(QWidget* control, double left, double top, double width, double height) {
     control->setGeometry(TwipsRect(left, top, width, height));
 }
@@ -65,7 +48,7 @@ QLabel* captionLabel(QWidget* parent, const QString& text, double left, double t
     auto* label = new QLabel(text, parent);
     place(label, left, top, width, height);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFont(sansFont(9.75, true));
+    label->setFont(SansFont(9.75, true));
     SetForeColour(label, kCaptionYellow);
     return label;
 }
@@ -74,7 +57,7 @@ QLabel* reversedHexLabel(QWidget* parent, double left, double top) {
     auto* label = new QLabel(parent);
     place(label, left, top, 495, 240);
     label->setToolTip(QStringLiteral("Reversed Hex"));
-    label->setFont(sansFont(8.25, false));
+    label->setFont(SansFont(8.25, false));
     SetForeColour(label, kReversedHexInk);
     return label;
 }
@@ -86,7 +69,7 @@ LimitedField* valueField(QWidget* parent, double left, double top, const QString
     field->setToolTip(toolTip);
     field->setAlignment(Qt::AlignCenter);
     field->setTypingLimit(5);
-    field->setFont(sansFont(9.75, false));
+    field->setFont(SansFont(9.75, false));
     SetBackColour(field, kFieldBack);
     // A right-button press asks for a hexadecimal value instead.
     field->setContextMenuPolicy(Qt::NoContextMenu);
@@ -98,7 +81,7 @@ LimitedField* addressField(QWidget* parent, double left, double top) {
     place(field, left, top, 855, 360);
     field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     field->setTypingLimit(6);
-    field->setFont(sansFont(9.75, false));
+    field->setFont(SansFont(9.75, false));
     SetBackColour(field, kFieldBack);
     return field;
 }
@@ -142,7 +125,7 @@ void Form1::buildLayout() {
     HexEditor = new RichTextBox(this);
     place(HexEditor, 0, 0, 4815, 255);
     HexEditor->setToolTip(QStringLiteral("mini-Hex Editor"));
-    HexEditor->setFont(fixedFont(12, true));
+    HexEditor->setFont(FixedFont(12, true));
     SetBackColour(HexEditor, RGB(0, 0, 0));
     HexEditor->setTabChangesFocus(true);
 
@@ -180,7 +163,7 @@ void Form1::buildLayout() {
     StoredList1 = new CheckList(Frame1);
     place(StoredList1, 600, 1200, 3255, 2535);
     StoredList1->setToolTip(QStringLiteral("List of Matches"));
-    StoredList1->setFont(fixedFont(9.75, false));
+    StoredList1->setFont(FixedFont(9.75, false));
     SetBackColour(StoredList1, kFieldBack);
 
     FScroll2 = new QScrollBar(Qt::Vertical, Frame1);
@@ -208,7 +191,7 @@ void Form1::buildLayout() {
     place(Check1, 450, 4140, 885, 360);
     Check1->setText(QStringLiteral("extra>>"));
     Check1->setToolTip(QStringLiteral("Extra Byte is AFTER Search Value"));
-    Check1->setFont(sansFont(9.75, true));
+    Check1->setFont(SansFont(9.75, true));
     SetBackColour(Check1, kDesignToggleBack);
     SetForeColour(Check1, kCaptionYellow);
 
@@ -217,7 +200,7 @@ void Form1::buildLayout() {
 
     RTB1 = new RichTextBox(Frame1);
     place(RTB1, 240, 4440, 4335, 255);
-    RTB1->setFont(fixedFont(12, true));
+    RTB1->setFont(FixedFont(12, true));
     RTB1->setTabChangesFocus(true);
     RTB1->hide();
 
