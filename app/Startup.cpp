@@ -65,10 +65,7 @@ void Startup::RequestClose() {
 
 void Startup::Form_Load(Form1& form) {
     form.trap("Form_Load", [&] {
-        form.Matches.Reset();
-        form.FScroll1_MouseMove(1, 0.0);  // the list at its top
-        module_.image.LoadBaseImage();
-        form.LoadSetUp();  // pictures and window colours
+        form.LoadWindow();
         if (ReadAndApplySettings) ReadAndApplySettings(form);
     });
 }

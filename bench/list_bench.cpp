@@ -4,7 +4,6 @@
 // main window after a real listing run.
 //
 //   build/bench/list_bench [repetitions]
-#include <QAction>
 #include <QApplication>
 #include <QScrollBar>
 
@@ -18,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "CheckList.h"
 #include "Form1.h"
 #include "LimitedField.h"
 #include "Module1.h"
@@ -75,15 +73,10 @@ int main(int argc, char** argv) {
     module.image.FileStem = chosen.FileStem;
     module.image.FileTail = chosen.FileTail;
     module.HexDigitsAllowed = true;
-    module.HexBaseColour = kestrel::RGB(175, 175, 255);
-    module.HexAltColour = kestrel::RGB(255, 255, 255);
-    module.HexMarkColour = kestrel::RGB(255, 255, 125);
+    module.SetHexColours();
 
     kestrel::Form1 form(module);
-    form.Matches.Reset();
-    form.FScroll1_MouseMove(1, 0.0);
-    module.image.LoadBaseImage();
-    form.LoadSetUp();
+    form.LoadWindow();
     form.show();
     QApplication::processEvents();
 

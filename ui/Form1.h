@@ -103,6 +103,9 @@ public:
     // ---- layout and pictures (Form1_Layout.cpp) ----
     // The load set-up: pictures onto the image buttons, window colours.
     void LoadSetUp();
+    // The window's load up to the settings: empty records, the list's page
+    // at the top, the base image read, then LoadSetUp.
+    void LoadWindow();
     void Form_MouseMove();
     void Frame1_MouseMove();
     void RangeCommand1_MouseDown(int index);

@@ -284,6 +284,13 @@ void Form1::buildLayout() {
     }
 }
 
+void Form1::LoadWindow() {
+    Matches.Reset();
+    FScroll1_MouseMove(1, 0.0);  // the list at its top
+    module.image.LoadBaseImage();
+    LoadSetUp();
+}
+
 void Form1::LoadSetUp() {
     putUpPictures(*this);
     HelpCommand1->setPicture(Command3[2].up);

@@ -34,10 +34,7 @@ protected:
         module.SetHexColours();
 
         form = std::make_unique<Form1>(module);
-        form->Matches.Reset();
-        form->FScroll1_MouseMove(1, 0.0);
-        module.image.LoadBaseImage();
-        form->LoadSetUp();
+        form->LoadWindow();
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -84,10 +84,7 @@ int main(int argc, char** argv) {
     module.SetHexColours();
 
     Form1 form(module);
-    form.Matches.Reset();
-    form.FScroll1_MouseMove(1, 0.0);
-    module.image.LoadBaseImage();
-    form.LoadSetUp();
+    form.LoadWindow();
     form.mnuPatterns_Click(0);
     form.mnuHexLines_Click(2);  // three lines of hex
     form.Check1->setValue(0);
