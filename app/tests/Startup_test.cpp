@@ -28,7 +28,7 @@ QColor BackColour(const QWidget& window) { return window.palette().color(QPalett
 class StartupTest : public ::testing::Test {
 protected:
     TempDir dir;
-    testing::CurrentDirectory workIn{QString::fromStdString(dir.path().string())};
+    testing::CurrentDirectory workIn{dir.path()};
     RecordingPlatform platform;
     Module1 module{platform};
     Startup startup{module};

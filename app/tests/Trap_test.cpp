@@ -221,11 +221,7 @@ TEST_F(TrapTest, FailureBeforeAnyImageWasLoadedWritesNoRescueCopyButStillReports
         {"before a file was chosen", "", ""},
         {"after the choice, before the load", dir.file("GAME"), ".SMC"},
     };
-    struct WorkIn {
-        fs::path previous = fs::current_path();
-        explicit WorkIn(const fs::path& folder) { fs::current_path(folder); }
-        ~WorkIn() { fs::current_path(previous); }
-    } workIn(dir.path());  // where a rescue copy named " " would land
+    const testing::CurrentDirectory workIn(dir.path());  // where a rescue copy named " " would land
     for (const auto& c : cases) {
         Process p;
         p.module.image.FileStem = c.stem;

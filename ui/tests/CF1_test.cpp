@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 class CF1Test : public ::testing::Test {
 protected:
     TempDir dir;
-    testing::CurrentDirectory workIn{QString::fromStdString(dir.path().string())};
+    testing::CurrentDirectory workIn{dir.path()};
     RecordingPlatform platform;
     Module1 module{platform};
     std::vector<std::pair<std::string, std::string>> opened;

@@ -1,7 +1,6 @@
 #pragma once
 // What a user does in the chooser, for window tests: wait until the file list
 // shows a folder's files, double-click one of them.
-#include <QDir>
 #include <QFileSystemModel>
 #include <QListView>
 #include <QPushButton>
@@ -9,21 +8,9 @@
 #include <QTest>
 
 #include "CF1.h"
+#include "TempDir.h"
 
 namespace kestrel::testing {
-
-// The chooser starts in the process's current directory: a test moves there
-// for its own lifetime.
-class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const QString& folder) { QDir::setCurrent(folder); }
-    ~CurrentDirectory() { QDir::setCurrent(previous_); }
-    CurrentDirectory(const CurrentDirectory&) = delete;
-    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-
-private:
-    QString previous_ = QDir::currentPath();
-};
 
 inline QStringList FilesListed(const CF1& chooser) {
     QStringList names;
