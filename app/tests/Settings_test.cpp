@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include <QAction>
+#include <QLabel>
 #include <filesystem>
 
 #include "Form1Fixture.h"
@@ -104,6 +105,12 @@ TEST_F(SettingsTest, EveryFieldSurvivesARestart) {
     EXPECT_EQ(form->Text3->text(), "0");
     EXPECT_EQ(form->Text4->text(), "4660");
     EXPECT_EQ(form->Text5->text(), "99999");
+    // Restored through the handlers, so what follows a field's change or the
+    // toggle's click has run too.
+    EXPECT_EQ(form->Check1->text(), "<<extra");
+    EXPECT_EQ(form->Label3->text(), "00 00");
+    EXPECT_EQ(form->Label4->text(), "34 12");
+    EXPECT_EQ(form->Label5->text(), "9F 86");
 }
 
 TEST_F(SettingsTest, UnmatchedLineCountIsKeptAndStoredAgain) {
