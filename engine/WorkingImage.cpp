@@ -55,6 +55,9 @@ void WorkingImage::ReloadBaseImage() {
 void WorkingImage::WriteRescueCopy() {
     slot.open(rescueCopyPath());
     slot.writeFromStart(RomImage.data(), RomImage.bytes().size());
+    // The base image and nothing else, also where an older, longer file of
+    // that name stood.
+    slot.cutTo(RomImage.bytes().size());
     slot.close();
 }
 

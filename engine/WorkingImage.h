@@ -36,7 +36,7 @@ public:
     void WriteWorkCopy(ByteImage& workCopy);
     // Adopts the working file's present content as the base image, in place.
     void ReloadBaseImage();
-    // Writes the base image to the rescue copy beside the working file.
+    // Writes the base image, exactly, to the rescue copy beside the working file.
     void WriteRescueCopy();
 };
 

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -46,15 +45,6 @@ bool calledByAHandler() {
     return running.count > 0 && running.loopLevel == currentLoopLevel();
 }
 
-// The rescue copy holds the base image and nothing else, also where an older,
-// longer file of that name stood.
-void WriteExactRescueCopy(WorkingImage& image) {
-    image.WriteRescueCopy();
-    std::error_code error;
-    std::filesystem::resize_file(image.rescueCopyPath(), image.RomImage.bytes().size(), error);
-    if (error) throw Failure(Failure::FileError, error.message());
-}
-
 void ShowQuietly(Platform& platform, const std::string& text, const std::string& title, MessageIcon icon) {
     // Whatever happens while telling the user, the process still ends.
     try {
@@ -70,7 +60,7 @@ void ShowQuietly(Platform& platform, const std::string& text, const std::string&
         image.slot.close();
         // Before any image was loaded there is nothing to rescue, and an empty
         // "rescue" file would only confuse.
-        if (!image.RomImage.empty()) WriteExactRescueCopy(image);
+        if (!image.RomImage.empty()) image.WriteRescueCopy();
     } catch (...) {
         image.slot.close();
         rescueFailure = AsFailure(std::current_exception());
