@@ -23,12 +23,15 @@ int currentLoopLevel() {
     return thread ? thread->loopLevel() : 0;
 }
 
+bool calledByAHandler() {
+    return running.count > 0 && running.loopLevel == currentLoopLevel();
+}
+
 class HandlerScope {
 public:
     HandlerScope() : saved_(running) {
-        const int level = currentLoopLevel();
-        startedByEvent_ = running.count == 0 || running.loopLevel != level;
-        running = {startedByEvent_ ? 1 : running.count + 1, level};
+        startedByEvent_ = !calledByAHandler();
+        running = {startedByEvent_ ? 1 : running.count + 1, currentLoopLevel()};
     }
     ~HandlerScope() { running = saved_; }
     HandlerScope(const HandlerScope&) = delete;
@@ -40,10 +43,6 @@ private:
     RunningHandlers saved_;
     bool startedByEvent_ = false;
 };
-
-bool calledByAHandler() {
-    return running.count > 0 && running.loopLevel == currentLoopLevel();
-}
 
 void ShowQuietly(Platform& platform, const std::string& text, const std::string& title, MessageIcon icon) {
     // Whatever happens while telling the user, the process still ends.

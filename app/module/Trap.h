@@ -58,8 +58,6 @@ public:
     // reported under its own name (no repeat pass) so that none goes unreported.
     void untrapped(const char* nameString, const std::function<void()>& body);
 
-    Module1& module() { return module_; }
-
     // Lets the window handle pending events from inside a handler, all but
     // the user's input: no second run or menu action may start inside a
     // running one, while the window still repaints. Handlers
