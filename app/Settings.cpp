@@ -12,9 +12,6 @@
 namespace kestrel {
 namespace {
 
-constexpr std::uint8_t kLinesOfItem[6] = {0, 1, 3, 5, 7, 9};
-
-QString text(const LimitedField* field) { return field->text(); }
 std::int32_t decimalField(const LimitedField* field) {
     return NarrowToInt32(ReadDecimal(field->text().toStdString()));
 }
@@ -38,8 +35,10 @@ void ApplySettings(Form1& form, const SettingsRecord& settings) {
     if (settings.increaseInverted == 1) form.mnuCorruptOptions_Click(3);
     if (settings.extraPosition <= 2) form.Check1->setValue(settings.extraPosition);
 
-    for (int item = 0; item < 6; ++item)
-        if (form.module.HexLines == kLinesOfItem[item]) form.mnuHexLines_Click(item);
+    // The item whose caption is the stored count, as the menu itself reads it.
+    for (std::size_t item = 0; item < form.mnuHexLines.size(); ++item)
+        if (form.module.HexLines == ReadDecimal(form.mnuHexLines[item]->text().toStdString()))
+            form.mnuHexLines_Click(static_cast<int>(item));
 
     form.Text1->setText(QString::fromStdString(HexText(settings.start)));
     form.Text2->setText(QString::fromStdString(HexText(settings.end)));
@@ -55,8 +54,8 @@ SettingsRecord CurrentSettings(Form1& form) {
     s.increaseInverted = form.mnuCorruptOptions[3]->isChecked() ? 0 : 1;
     s.extraPosition = static_cast<std::uint8_t>(form.Check1->value());
     s.hexLines = form.module.HexLines;
-    s.start = ReadHex(text(form.Text1).toStdString());
-    s.end = ReadHex(text(form.Text2).toStdString());
+    s.start = ReadHex(form.Text1->text().toStdString());
+    s.end = ReadHex(form.Text2->text().toStdString());
     s.value = decimalField(form.Text3);
     s.change = decimalField(form.Text4);
     s.to = decimalField(form.Text5);
