@@ -27,7 +27,7 @@ for case in "game.bin:Small Oops!:yes" "game.bin,game .bin:Big Oops!:no"; do
     [ "$title" = "Small Oops!" ] && keep_screenshot "$box" e2e-small-oops.png
     focus_window "$box"
     keys Return
-    wait_kestrel_ended
+    wait_kestrel_ended 1
 
     if [ "$rescued" = yes ]; then
         [ -f "$FOLDER/game .bin" ] || fail "no rescue copy"

@@ -129,12 +129,13 @@ start_kestrel() {
 }
 
 
-# Waits for Kestrel to end by itself and leaves its exit status in
-# KESTREL_STATUS.
+# wait_kestrel_ended [STATUS]: waits for Kestrel to end by itself, with that
+# exit status (0 unless given).
 wait_kestrel_ended() {
     wait_until "Kestrel ends" kestrel_ended
-    KESTREL_STATUS=0
-    wait "$KESTREL_PID" 2>/dev/null || KESTREL_STATUS=$?
+    local status=0
+    wait "$KESTREL_PID" 2>/dev/null || status=$?
+    expect_equal "$status" "${1:-0}" "Kestrel's exit status"
 }
 # A process that has ended but is not yet reaped counts as ended.
 kestrel_ended() {
@@ -201,15 +202,10 @@ wait_file_change() {
     wait_until "$1 changes" file_differs_from_sum "$1" "$2"
 }
 
-files_equal() { cmp -s "$1" "$2"; }
-wait_files_equal() { wait_until "$1 equals $2" files_equal "$1" "$2"; }
-
 # Number of visible windows of Kestrel's: popup menus and dialogs count too.
 visible_windows() { xdotool search --onlyvisible --pid "$KESTREL_PID" 2>/dev/null | wc -l; }
 more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
 wait_more_windows_than() { wait_until "a window more than $1 shows" more_windows_than "$1"; }
-at_most_windows() { [ "$(visible_windows)" -le "$1" ]; }
-wait_at_most_windows() { wait_until "no more than $1 windows show" at_most_windows "$1"; }
 
 # ---- input ----
 
@@ -299,13 +295,6 @@ colours_in() {
     convert "$shot" -unique-colors -format '%w' info:
 }
 
-# pixel_at WINDOW X Y: the colour there, as "r,g,b".
-pixel_at() {
-    local shot="$E2E_WORK/pixel.png"
-    import -window "$1" -crop "1x1+$2+$3" +repage "$shot"
-    convert "$shot" -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
-}
-
 # count_colour WINDOW GEOMETRY R,G,B: how many pixels of that colour the part holds.
 count_colour() {
     local shot="$E2E_WORK/count.png"
@@ -343,12 +332,6 @@ make_rom() {
 
 # bytes_at FILE ADDRESS_HEX COUNT: those bytes as lower-case hex digits.
 bytes_at() { od -An -tx1 -v -j $((16#$2)) -N "$3" "$1" | tr -d ' \n'; }
-
-expect_bytes() {
-    local got
-    got=$(bytes_at "$1" "$2" "$3")
-    [ "$got" = "$4" ] || fail "$1 at \$$2: bytes $got, expected $4"
-}
 
 expect_same_file() {
     cmp -s "$1" "$2" || fail "$1 differs from $2: $(cmp "$1" "$2" 2>&1 | head -1)"
