@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Failure.h"
+#include "FileTransfer.h"
 
 namespace kestrel {
 
@@ -32,17 +33,9 @@ std::int64_t FileSlot::length() const {
 
 std::size_t FileSlot::readUpTo(std::uint8_t* into, std::size_t count) {
     if (!isOpen()) throw Failure(Failure::FileError, "Bad file name or number");
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::pread(fd_, into + done, count - done, static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw Failure::fromErrno(errno);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    const std::int64_t held = ReadUpTo(fd_, into, static_cast<std::int64_t>(count), 0);
+    if (held < 0) throw Failure::fromErrno(errno);
+    return static_cast<std::size_t>(held);
 }
 
 void FileSlot::readFromStart(std::uint8_t* into, std::size_t count) {
@@ -56,15 +49,7 @@ void FileSlot::cutTo(std::size_t count) {
 
 void FileSlot::writeFromStart(const std::uint8_t* from, std::size_t count) {
     if (!isOpen()) throw Failure(Failure::FileError, "Bad file name or number");
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::pwrite(fd_, from + done, count - done, static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw Failure::fromErrno(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (!WriteAll(fd_, from, static_cast<std::int64_t>(count), 0)) throw Failure::fromErrno(errno);
 }
 
 void deleteFileIfPresent(const std::string& path) {

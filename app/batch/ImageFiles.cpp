@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileTransfer.h"
+
 namespace kestrel::batch {
 
 namespace fs = std::filesystem;
@@ -39,32 +41,10 @@ void CatchStops() {
 // Reads count bytes of the file at offset; false with errno set when the
 // file fails or ends early.
 bool ReadAt(int from, std::uint8_t* bytes, std::int64_t count, std::int64_t offset) {
-    while (count > 0) {
-        const ssize_t n = ::pread(from, bytes, static_cast<std::size_t>(count), static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;  // cut short since it was opened
-            return false;
-        }
-        bytes += n;
-        offset += n;
-        count -= n;
-    }
-    return true;
-}
-
-// Writes count bytes to the file at offset; false with errno set.
-bool WriteAt(int to, const std::uint8_t* bytes, std::int64_t count, std::int64_t offset) {
-    while (count > 0) {
-        const ssize_t n = ::pwrite(to, bytes, static_cast<std::size_t>(count), static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        offset += n;
-        count -= n;
-    }
-    return true;
+    const std::int64_t held = ReadUpTo(from, bytes, count, offset);
+    if (held == count) return true;
+    if (held >= 0) errno = EIO;  // cut short since it was opened
+    return false;
 }
 
 std::string RandomSuffix() {
@@ -94,7 +74,7 @@ int CopyFile(int from, int to, std::int64_t count, const std::stop_token& stop, 
     for (std::int64_t at = in; at < count && !stop.stop_requested(); at += Piece) {
         const std::int64_t n = std::min(Piece, count - at);
         buffer.resize(static_cast<std::size_t>(n));
-        if (!ReadAt(from, buffer.data(), n, at) || !WriteAt(to, buffer.data(), n, at)) return errno;
+        if (!ReadAt(from, buffer.data(), n, at) || !WriteAll(to, buffer.data(), n, at)) return errno;
         done(at + n);
     }
     return 0;
@@ -222,7 +202,7 @@ void ReplacedOutput::fill(const std::uint8_t* work, const std::vector<ByteSpan>&
              copied = copied_.load(std::memory_order_acquire))
             copied_.wait(copied, std::memory_order_acquire);
         error = copyError_.load(std::memory_order_relaxed);
-        if (error == 0 && !WriteAt(fd_, work + inFile.first, Length(inFile), inFile.first)) error = errno;
+        if (error == 0 && !WriteAll(fd_, work + inFile.first, Length(inFile), inFile.first)) error = errno;
         if (error != 0) break;
     }
     copier_.join();
