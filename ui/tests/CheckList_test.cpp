@@ -1,9 +1,8 @@
 #include "CheckList.h"
+#include "ListingRun.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -24,13 +23,7 @@ protected:
         const QRect r = list.visualItemRect(list.item(row));
         return {r.right() - 10, r.center().y()};
     }
-    QPoint checkBoxPoint(int row) const {
-        QStyleOptionViewItem option;
-        option.initFrom(&list);
-        option.rect = list.visualItemRect(list.item(row));
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list).center();
-    }
+    QPoint checkBoxPoint(int row) const { return testing::CheckBoxCentre(list, row); }
 
     CheckList list;
 };
