@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "AddressText.h"
+
 namespace kestrel {
 
 namespace {
@@ -20,7 +22,7 @@ std::string MatchRowText(const MatchRecord& record, bool oneByteMode) {
     std::string row;
     row.reserve(32);
     row += '$';
-    AppendLastHexDigits(row, static_cast<std::uint32_t>(record.Address), 6);
+    AppendAddressText(row, record.Address);
     row += " = ";
     char decimal[12];
     row.append(decimal, std::to_chars(decimal, decimal + sizeof decimal, shown).ptr);

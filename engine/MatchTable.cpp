@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "AddressText.h"
 #include "Failure.h"
-#include "HexText.h"
 
 namespace kestrel {
 
@@ -16,12 +16,15 @@ void MatchTable::Reset() { records.assign(EmptyTableSize, MatchRecord{}); }
 ExclusionList MatchTable::TakeExclusionList() const {
     ExclusionList list;
     for (const MatchRecord& record : records) {
-        if (record.Protected != False) list.entries.push_back(PadHex(HexText(record.Address), 6));
+        if (record.Protected == False) continue;
+        list.entries.push_back(AddressText(record.Address));
+        // The set answers the run's question for each occurrence without
+        // walking the list again, by the address's own value.
+        list.set_.insert(record.Address);
     }
+    // The placeholder of an empty list is only text: in a file over 16 MiB
+    // FFFFFF is a real address that nothing protected.
     if (list.entries.empty()) list.entries.push_back("FFFFFF");
-    // The entries are what the user's check marks say; the set answers the
-    // run's question for each occurrence without walking the list again.
-    for (const std::string& entry : list.entries) list.set_.insert(ReadHex(entry));
     return list;
 }
 

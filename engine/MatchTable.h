@@ -23,7 +23,8 @@ inline constexpr std::int32_t MaxRecordedMatches = 99999;
 
 class ExclusionList {
 public:
-    // Six-digit upper-case hex texts in record order; "FFFFFF" alone when none.
+    // The protected addresses' texts in record order (six digits up to FFFFFF,
+    // all digits above); "FFFFFF" alone when none, which excludes nothing.
     std::vector<std::string> entries;
     bool IsExcluded(std::int32_t address) const { return set_.contains(address); }
 

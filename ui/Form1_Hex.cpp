@@ -7,6 +7,7 @@
 #include "CheckList.h"
 #include "ControlColours.h"
 #include "Form1.h"
+#include "AddressText.h"
 #include "HexText.h"
 #include "HexWindow.h"
 #include "MenuClick.h"
@@ -26,8 +27,7 @@ constexpr double WindowBelowFrameTwips = 500;
 bool Form1::HexStep() {
     // While the scroller has the focus the row click only records.
     if (ScrollerHasFocus) return true;
-    const std::string address = StoredList1->currentRowText().mid(1, 6).toStdString();
-    const std::int32_t a = ReadHex(address) + 1;
+    const std::int32_t a = RowAddress(StoredList1->currentRowText().toStdString()) + 1;
     HexEditor->Tag = QString::number(a);
     RTB1->setBoxText(QString());
 

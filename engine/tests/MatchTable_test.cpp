@@ -23,7 +23,7 @@ TEST(MatchTable, ResetLeavesTwelveEmptyRecordsWhateverWasHeld) {
     EXPECT_EQ(table.UpperBound(), 11);
 }
 
-TEST(MatchTable, ExclusionListHoldsProtectedAddressesAsSixDigitTexts) {
+TEST(MatchTable, ExclusionListHoldsProtectedAddressesAsTheirAddressTexts) {
     const struct {
         const char* name;
         std::vector<MatchRecord> records;
@@ -32,8 +32,8 @@ TEST(MatchTable, ExclusionListHoldsProtectedAddressesAsSixDigitTexts) {
         {"nothing protected", {{0x10, 1, 0}, {0x20, 2, 0}}, {"FFFFFF"}},
         {"record order", {{0x30, 1, True}, {0x10, 1, 0}, {0xA, 2, True}}, {"000030", "00000A"}},
         {"any non-zero flag", {{0x44, 1, 1}}, {"000044"}},
-        {"last six digits", {{0x1234567, 1, True}}, {"234567"}},
-        {"negative address", {{-1, 1, True}}, {"FFFFFF"}},
+        {"past 16 MiB, every digit", {{0x1234567, 1, True}}, {"1234567"}},
+        {"negative address", {{-1, 1, True}}, {"FFFFFFFF"}},
         {"protected empty records", {{0, 0, True}, {0, 0, True}}, {"000000", "000000"}},
     };
     for (const auto& c : cases) {
@@ -44,12 +44,14 @@ TEST(MatchTable, ExclusionListHoldsProtectedAddressesAsSixDigitTexts) {
 
 TEST(MatchTable, ExclusionTestAnswersByTheEntriesValues) {
     const ExclusionList none = MatchTable().TakeExclusionList();
-    for (std::int32_t address : {0, 2, 0x1234, 0xFFFFFE}) EXPECT_FALSE(none.IsExcluded(address)) << address;
+    // The empty list's "FFFFFF" is text only: past 16 MiB, FFFFFF is a real address.
+    for (std::int32_t address : {0, 2, 0x1234, 0xFFFFFE, 0xFFFFFF, 0x1000000})
+        EXPECT_FALSE(none.IsExcluded(address)) << address;
 
     const ExclusionList some = TableOf({{0x30, 1, True}, {0x1234567, 1, True}, {0x40, 1, 0}}).TakeExclusionList();
     EXPECT_TRUE(some.IsExcluded(0x30));
-    EXPECT_TRUE(some.IsExcluded(0x234567));  // the entry keeps only six digits
-    EXPECT_FALSE(some.IsExcluded(0x1234567));
+    EXPECT_TRUE(some.IsExcluded(0x1234567));
+    EXPECT_FALSE(some.IsExcluded(0x234567));  // never the address 16 MiB lower
     EXPECT_FALSE(some.IsExcluded(0x40));
     EXPECT_FALSE(some.IsExcluded(0x31));
 }
@@ -134,9 +136,11 @@ TEST(MatchRowText, ShowsTheValueWholeOrMaskedToItsLowByte) {
         {{0x1A2B3, 300, 0}, true, "$01A2B3 = 44($2C)"},
         {{2, 65535, 0}, false, "$000002 = 65535($FFFF)"},
         {{2, 256, 0}, true, "$000002 = 0($00)"},
-        {{0x1234567, 5, 0}, false, "$234567 = 5($0005)"},
-        {{-1, -1, 0}, false, "$FFFFFF = -1($FFFF)"},
-        {{0x7FFFFFFF, -2147483647 - 1, 0}, false, "$FFFFFF = -2147483648($0000)"},
+        {{0xFFFFFF, 5, 0}, false, "$FFFFFF = 5($0005)"},
+        {{0x1000000, 5, 0}, false, "$1000000 = 5($0005)"},
+        {{0x1234567, 5, 0}, false, "$1234567 = 5($0005)"},
+        {{-1, -1, 0}, false, "$FFFFFFFF = -1($FFFF)"},
+        {{0x7FFFFFFF, -2147483647 - 1, 0}, false, "$7FFFFFFF = -2147483648($0000)"},
         {{}, false, "$000000 = 0($0000)"},
     };
     for (const auto& c : cases) EXPECT_EQ(MatchRowText(c.record, c.oneByte), c.row);

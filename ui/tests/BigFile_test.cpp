@@ -1,0 +1,82 @@
+// A file just over 16 MiB: addresses past FFFFFF take seven digits, and each
+// match keeps its own address through the run, the list, the protection and
+// the hex window.
+#include "CheckList.h"
+#include "Form1Fixture.h"
+#include "ListingRun.h"
+#include "RichTextBox.h"
+
+namespace kestrel::testing {
+namespace {
+
+constexpr std::int32_t kLow = 0x10;
+constexpr std::int32_t kLastSixDigit = 0xFFFFFF;
+constexpr std::int32_t kHigh = 0x1000010;  // kLow plus 16 MiB
+constexpr std::size_t kSize = 0x1000020;
+
+class BigFileTest : public Form1Fixture {
+protected:
+    void SetUp() override {
+        std::vector<std::uint8_t> bytes(kSize, 0);
+        for (std::int32_t at : {kLow, kLastSixDigit, kHigh}) bytes[static_cast<std::size_t>(at)] = kSought;
+        openWindow(bytes);
+        form->mnuHexLines_Click(1);  // one line
+    }
+    void run() { listingRun(*form, QStringLiteral("0"), QStringLiteral("1000020")); }
+    QStringList rows() const {
+        QStringList texts;
+        for (int i = 0; i < form->StoredList1->rowCount(); ++i) texts << form->StoredList1->item(i)->text();
+        return texts;
+    }
+    QPoint textOf(int row) const {
+        const QRect r = form->StoredList1->visualItemRect(form->StoredList1->item(row));
+        return {r.right() - 10, r.center().y()};
+    }
+};
+
+TEST_F(BigFileTest, EachMatchIsCountedAndListedAtItsOwnAddress) {
+    run();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Kestrel - 3 matches!"));
+    EXPECT_EQ(rows(), QStringList({QStringLiteral("$000010 = 66($42)"), QStringLiteral("$FFFFFF = 66($42)"),
+                                   QStringLiteral("$1000010 = 66($42)")}));
+    const std::vector<std::uint8_t> bytes = fileBytes();
+    for (std::int32_t at : {kLow, kLastSixDigit, kHigh}) EXPECT_EQ(bytes[static_cast<std::size_t>(at)], kWritten) << at;
+}
+
+TEST_F(BigFileTest, ACheckedRowProtectsItsOwnAddressOnly) {
+    run();
+    QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, CheckBoxCentre(*form->StoredList1, 2));
+    ASSERT_EQ(form->Matches.records[2].Protected, -1);
+    run();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Kestrel - 2 matches!"));
+    const std::vector<std::uint8_t> bytes = fileBytes();
+    EXPECT_EQ(bytes[kHigh], kSought);
+    EXPECT_EQ(bytes[kLow], kWritten) << "16 MiB lower must not be protected";
+    EXPECT_EQ(bytes[kLastSixDigit], kWritten);
+}
+
+TEST_F(BigFileTest, ARowPastFFFFFFShowsAndSavesItsOwnBytes) {
+    module.image.RomImage(kHigh + 2) = 0x5A;  // the byte after the match, to tell the two places apart
+    run();
+    QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, textOf(2));
+    EXPECT_EQ(form->HexEditor->Tag, QString::number(kHigh + 1));
+    EXPECT_EQ(form->HexEditor->toPlainText(), QStringLiteral("00000000000000415A00000000000000"));
+
+    form->HexEditor->setFocus();
+    form->HexEditor->setCursorPosition(14);  // the marked byte
+    QTest::keyClicks(form->HexEditor, QStringLiteral("77"));
+    form->mnuHexEditor_Click(0);  // Save Changes
+    EXPECT_EQ(module.image.RomImage(kHigh + 1), 0x77);
+    EXPECT_EQ(module.image.RomImage(kLow + 1), kSought);
+    EXPECT_EQ(fileBytes()[kHigh], 0x77);
+}
+
+TEST_F(BigFileTest, GoToReachesAnAddressPastFFFFFF) {
+    platform.answers.push_back("1000010");
+    form->GoTo();
+    EXPECT_EQ(form->StoredList1->currentRowText(), QStringLiteral("$1000010"));
+    EXPECT_EQ(form->HexEditor->Tag, QString::number(kHigh + 1));
+}
+
+}  // namespace
+}  // namespace kestrel::testing
