@@ -221,16 +221,9 @@ void ReplacedOutput::startCopy(const LoadedInput& input) {
     size_ = input.size();
     inputName_ = input.name();
     copier_ = std::jthread([this, from = input.descriptor()](std::stop_token stop) {
-        // The disk starts taking each copied piece at once, while the run
-        // goes on: the flush before the rename then has little left to wait for.
-        std::int64_t flushed = 0;
-        auto done = [this, &flushed](std::int64_t copied) {
+        auto done = [this](std::int64_t copied) {
             copied_.store(copied, std::memory_order_release);
             copied_.notify_all();
-            if (copied != CopyEnded && copied > flushed) {
-                ::sync_file_range(fd_, flushed, copied - flushed, SYNC_FILE_RANGE_WRITE);
-                flushed = copied;
-            }
         };
         int error = 0;
         bool reading = false;
