@@ -2,6 +2,7 @@
 // lists of --protect, read in-process.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -78,6 +79,15 @@ TEST(BatchOptions, GetoptFormsAllReachTheSameOptions) {
             ADD_FAILURE() << c.name << ": " << error.what();
         }
     }
+}
+
+TEST(BatchOptions, InputMayComeFirstEvenUnderPosixlyCorrect) {
+    // POSIXLY_CORRECT would otherwise end the options at INPUT.
+    ::setenv("POSIXLY_CORRECT", "1", 1);
+    BatchOptions options;
+    EXPECT_NO_THROW(options = ParseOptions({"game.bin", "-o", "out.bin", "--list"}));
+    ::unsetenv("POSIXLY_CORRECT");
+    EXPECT_EQ(Summary(options), "in=game.bin out=out.bin start=0 end=0 change=0 to=0 value=0 list");
 }
 
 TEST(BatchOptions, HelpAndVersionNeedNoFiles) {
