@@ -85,6 +85,7 @@ const char* const HelpText =
     "Exit status:\n"
     "  0 done; 1 the range was refused (\"End address must be larger than\n"
     "  starting point.\"), nothing written; 2 a bad option or value, or a file that\n"
-    "  cannot be read or written, nothing written.\n";
+    "  cannot be read or written, nothing written (unless only printing the rows\n"
+    "  and caption failed: the one-line message then says OUTPUT was written).\n";
 
 }  // namespace kestrel::batch

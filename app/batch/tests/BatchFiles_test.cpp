@@ -310,6 +310,26 @@ TEST_F(BatchFiles, ProtectFileLeavesItsAddressesAlone) {
     EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
 }
 
+TEST_F(BatchFiles, AFullStandardOutputIsAFailureNotASuccess) {
+    writeBytes(input, SpreadImage());
+    const std::vector<std::string> search{"--end", "493E5", "--change", "16961", "--to", "1", "--list"};
+    auto toFile = std::vector<std::string>{input, "-o", output};
+    toFile.insert(toFile.end(), search.begin(), search.end());
+    auto toStream = std::vector<std::string>{input, "-o", "-"};
+    toStream.insert(toStream.end(), search.begin(), search.end());
+
+    Outcome run = RunScript(dir, Guarded(toFile) + " >/dev/full");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "kestrel-batch: the changed image was written, but the run's report could not be printed: No space left "
+              "on device\n");
+    EXPECT_EQ(readBytes(output).size(), SpreadImage().size()) << "as the message says";
+
+    run = RunScript(dir, Guarded(toStream) + " >/dev/full");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "kestrel-batch: cannot write OUTPUT (standard output): No space left on device\n");
+}
+
 TEST_F(BatchFiles, VersionNamesTheProgramAndTheProjectsVersion) {
     const Outcome run = Run({"--version"});
     EXPECT_EQ(run.status, 0);

@@ -260,7 +260,7 @@ TEST_F(BatchTool, HelpDescribesEveryOption) {
     const Outcome run = Run({"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--start", "--end", "--change", "--to", "--value", "--before", "--one-byte",
-                               "--no-increase", "--pattern", "--seed", "--protect", "--list", "--output", "INPUT"})
+                               "--no-increase", "--pattern", "--seed", "--protect", "@FILE", "--list", "--output", "--version", "INPUT"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
