@@ -179,6 +179,8 @@ void CheckOutput(const std::string& input, const std::string& output) {
         if (::faccessat(AT_FDCWD, output.c_str(), W_OK, AT_EACCESS) != 0) throw FileError(cannot + std::strerror(errno));
         return;
     }
+    // Only a name that is free (or a link to a name that is) may be written.
+    if (errno != ENOENT) throw FileError(cannot + std::strerror(errno));
     // Found out before the run, not after it.
     fs::path folder = fs::path(output).parent_path();
     if (folder.empty()) folder = ".";

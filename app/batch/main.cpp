@@ -37,7 +37,8 @@ int Run(const std::vector<std::string>& arguments) {
     using namespace kestrel::batch;
     const BatchOptions options = ParseOptions(arguments);
     if (options.help || options.version) {
-        if (!Print(options.help ? HelpText : VersionText, stdout)) return Complain("cannot print: " + std::string(std::strerror(errno)));
+        if (!Print(options.help ? HelpText : VersionText, stdout))
+            return Complain("cannot print: " + std::string(std::strerror(errno)));
         return Done;
     }
     CheckOutput(options.input, options.output);

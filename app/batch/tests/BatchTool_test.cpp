@@ -289,6 +289,7 @@ TEST_F(BatchTool, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
         {"OUTPUT is a hard link to INPUT", {input, "-o", dir.file("hard.bin")}, "INPUT"},
         {"OUTPUT is a folder", {input, "-o", dir.file("folder")}, "folder"},
         {"OUTPUT in a missing folder", {input, "-o", dir.file("missing/out.bin")}, "missing/out.bin"},
+        {"OUTPUT below a file", {input, "-o", dir.file("previous.bin/out.bin")}, "previous.bin/out.bin\": Not a directory"},
         {"OUTPUT cannot be created", {input, "-o", "/proc/kestrel-out.bin", "--end", "3F"}, "/proc/kestrel-out.bin"},
         {"start not hex", {input, "-o", previous, "--start", "xyz"}, "--start"},
         {"end too long", {input, "-o", previous, "--end", "1000000"}, "--end"},
