@@ -7,9 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "BatchOptions.h"
 #include "ImageFiles.h"

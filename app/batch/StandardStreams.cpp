@@ -1,9 +1,9 @@
 #include "StandardStreams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 #include <vector>
 
