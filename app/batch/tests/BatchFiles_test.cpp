@@ -133,6 +133,8 @@ TEST_F(BatchFiles, WhatIsNotARegularFileIsRefusedAndLeftAlone) {
     fs::create_directory(dir.file("folder"));
     const bool haveDevice = ::mknod(dir.file("null-device").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
     if (haveDevice) fs::create_symlink(dir.file("null-device"), dir.file("device-link"));
+    // What /dev/stdout is, without risking the system's own link.
+    fs::create_symlink("/proc/self/fd/1", dir.file("stdout-link"));
     const std::set<std::string> before = NamesIn(dir.path());
 
     const struct {
@@ -145,6 +147,7 @@ TEST_F(BatchFiles, WhatIsNotARegularFileIsRefusedAndLeftAlone) {
         {"OUTPUT a link to a FIFO", {input, "-o", dir.file("out-fifo-link"), "--end", "3F"}, "it is a FIFO, not a regular file"},
         {"OUTPUT a device", {input, "-o", dir.file("null-device"), "--end", "3F"}, "it is a character device", true},
         {"OUTPUT a link to a device", {input, "-o", dir.file("device-link"), "--end", "3F"}, "it is a character device", true},
+        {"OUTPUT a link to standard output, a pipe", {input, "-o", dir.file("stdout-link"), "--end", "3F"}, "it is a FIFO"},
         {"INPUT a FIFO", {dir.file("in-fifo"), "-o", output}, "INPUT \"" + dir.file("in-fifo") + "\": it is a FIFO"},
         {"INPUT a link to a FIFO", {dir.file("in-fifo-link"), "-o", output}, "it is a FIFO, not a regular file"},
         {"INPUT a device that never ends", {"/dev/zero", "-o", output, "--end", "3F"}, "INPUT \"/dev/zero\": it is a character device"},
@@ -153,7 +156,9 @@ TEST_F(BatchFiles, WhatIsNotARegularFileIsRefusedAndLeftAlone) {
     };
     for (const auto& c : cases) {
         if (c.needsDevice && !haveDevice) continue;
-        const std::string command = Guarded(c.arguments) + (c.arguments.back() == "-" ? " >> " + ShellQuoted(input) : "");
+        std::string command = Guarded(c.arguments);
+        if (c.arguments.back() == "-") command += " >> " + ShellQuoted(input);
+        if (c.arguments[2] == dir.file("stdout-link")) command += " | cat >&2";
         const Outcome run = RunScript(dir, command);
         EXPECT_EQ(run.status, 2) << c.name << ": " << run.err;
         const auto lines = Lines(run.err);
@@ -167,6 +172,7 @@ TEST_F(BatchFiles, WhatIsNotARegularFileIsRefusedAndLeftAlone) {
         EXPECT_TRUE(fs::is_symlink(dir.file(fifo + "-link"))) << fifo;
         EXPECT_EQ(fs::read_symlink(dir.file(fifo + "-link")), dir.file(fifo)) << fifo;
     }
+    EXPECT_EQ(fs::read_symlink(dir.file("stdout-link")), "/proc/self/fd/1");
     if (haveDevice) {
         EXPECT_TRUE(fs::is_character_file(dir.file("null-device")));
         EXPECT_TRUE(fs::is_symlink(dir.file("device-link")));
