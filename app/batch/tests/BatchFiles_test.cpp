@@ -239,6 +239,15 @@ TEST_F(BatchFiles, AReplacedOutputKeepsItsPermissionBits) {
         EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
         EXPECT_EQ(readBytes(output).size(), SpreadImage().size());
     }
+    // As root, a user's file replaced stays the user's.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(output.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(Run({input, "-o", output, "--end", "3F"}).status, 0);
+        struct stat status {};
+        ASSERT_EQ(::stat(output.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 65534u);
+        EXPECT_EQ(status.st_gid, 65534u);
+    }
     // A new file gets what the umask leaves of the usual bits.
     fs::remove(output);
     const Outcome run = RunScript(dir, "umask 027; " + Guarded({input, "-o", output, "--end", "3F"}));
