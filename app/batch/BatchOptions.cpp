@@ -1,50 +1,11 @@
 #include "BatchOptions.h"
 
 #include <charconv>
-#include <functional>
-#include <map>
+#include <getopt.h>
 
-#include "HexText.h"
+#include "ProtectList.h"
 
 namespace kestrel::batch {
-
-const char* const HelpText =
-    "Usage: kestrel-batch [options] INPUT -o OUTPUT\n"
-    "\n"
-    "Runs one Kestrel corruption on INPUT, exactly as the window would with the\n"
-    "same fields and options, and writes the changed image to OUTPUT. INPUT is\n"
-    "only read.\n"
-    "\n"
-    "  --start HEX --end HEX      the range, as typed into \"Start at:\" and \"End at:\"\n"
-    "                             (up to 6 hex digits each; default 0 and 0); End is\n"
-    "                             clamped to the last address of the image\n"
-    "  --change DEC --to DEC --value DEC\n"
-    "                             the three value fields, as typed (up to 5 decimal\n"
-    "                             digits each; default 0); --value 0 means no extra value\n"
-    "  --before                   the extra value stands before the searched value\n"
-    "                             (default: after it)\n"
-    "  --one-byte                 1-byte search (patterns: every byte, not every second)\n"
-    "  --no-increase              replacements are not raised (by default each further\n"
-    "                             replacement is one higher)\n"
-    "  --pattern random|scramble|swap|sloped\n"
-    "                             overwrite the range with a pattern instead of searching\n"
-    "  --seed N                   random source seed for random and scramble\n"
-    "                             (default: the seconds since midnight)\n"
-    "  --protect HEX[,HEX...]     addresses a search leaves alone, as a previous run's\n"
-    "                             checked rows would\n"
-    "  --list                     print every replacement as the list shows its row,\n"
-    "                             one per line, in run order (at most 99,999)\n"
-    "  -o, --output OUTPUT        where the changed image goes; it is written whole\n"
-    "                             through a temporary file in the same folder, and may\n"
-    "                             not be INPUT itself (under any path or link)\n"
-    "  --help                     show this text\n"
-    "\n"
-    "The last line printed is the window's caption after the run:\n"
-    "\"Kestrel - N matches!\" or \"Kestrel - Pattern Completed!\".\n"
-    "\n"
-    "Exit status: 0 done; 1 the range was refused (\"End address must be larger\n"
-    "than starting point.\"), nothing written; 2 a bad option or value, or a file\n"
-    "that cannot be read or written, nothing written.\n";
 
 namespace {
 
@@ -81,74 +42,129 @@ std::uint64_t SeedNumber(const std::string& text) {
 }
 
 Pattern PatternNamed(const std::string& name) {
-    static const std::map<std::string, Pattern> names = {
+    static const std::pair<const char*, Pattern> names[] = {
         {"random", Pattern::Random}, {"scramble", Pattern::Scramble}, {"swap", Pattern::Swap}, {"sloped", Pattern::Sloped}};
-    const auto found = names.find(name);
-    if (found == names.end())
-        throw UsageError("--pattern needs one of random, scramble, swap, sloped, not " + Quoted(name));
-    return found->second;
+    for (const auto& [text, pattern] : names)
+        if (name == text) return pattern;
+    throw UsageError("--pattern needs one of random, scramble, swap, sloped, not " + Quoted(name));
 }
 
-std::vector<std::int32_t> ProtectedAddresses(const std::string& text) {
-    std::vector<std::int32_t> addresses;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', from);
-        const std::string piece = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        if (piece.empty() || piece.size() > 6 || !AllOf(piece, IsHexDigit))
-            throw UsageError("--protect needs hexadecimal addresses of 1 to 6 digits separated by commas, not " +
-                             Quoted(text));
-        addresses.push_back(ReadHex(piece));
-        if (comma == std::string::npos) return addresses;
-        from = comma + 1;
-    }
+// What getopt_long hands back for each long option; -o and -h are also
+// short options and keep their letters.
+enum Code : int {
+    Output = 'o',
+    Help = 'h',
+    Start = 256,
+    End,
+    Change,
+    To,
+    Value,
+    Before,
+    OneByte,
+    NoIncrease,
+    PatternName,
+    Seed,
+    Protect,
+    List,
+    Version,
+};
+
+constexpr option LongOptions[] = {
+    {"start", required_argument, nullptr, Start},
+    {"end", required_argument, nullptr, End},
+    {"change", required_argument, nullptr, Change},
+    {"to", required_argument, nullptr, To},
+    {"value", required_argument, nullptr, Value},
+    {"before", no_argument, nullptr, Before},
+    {"one-byte", no_argument, nullptr, OneByte},
+    {"no-increase", no_argument, nullptr, NoIncrease},
+    {"pattern", required_argument, nullptr, PatternName},
+    {"seed", required_argument, nullptr, Seed},
+    {"protect", required_argument, nullptr, Protect},
+    {"list", no_argument, nullptr, List},
+    {"output", required_argument, nullptr, Output},
+    {"help", no_argument, nullptr, Help},
+    {"version", no_argument, nullptr, Version},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Options come back in the order given, INPUT among them ("-"), whatever
+// POSIXLY_CORRECT says; missing values come back as ':', and getopt itself
+// prints nothing.
+constexpr const char* ShortOptions = "-:o:h";
+
+std::string NameOf(int code) {
+    if (code == Output) return "-o (--output)";
+    for (const option& o : LongOptions)
+        if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
+    return std::string("-") + static_cast<char>(code);
+}
+
+// The one line for an option getopt_long did not take: code is the option
+// it stopped at (0 for a long option it does not know), given the argument
+// as typed when it is a long option.
+std::string Refusal(int code, const std::string& given) {
+    for (const option& o : LongOptions)
+        if (o.name != nullptr && o.val == code && o.has_arg == no_argument)
+            return NameOf(code) + " takes no value, not " + Quoted(given);
+    if (code != 0) return "unknown option " + Quoted(std::string("-") + static_cast<char>(code));
+    const std::string name = given.substr(0, given.find('='));
+    std::string candidates;
+    int count = 0;
+    for (const option& o : LongOptions)
+        if (o.name != nullptr && name.size() > 2 && ("--" + std::string(o.name)).starts_with(name)) {
+            candidates += (count++ == 0 ? "--" : ", --") + std::string(o.name);
+        }
+    if (count > 1) return "ambiguous option " + Quoted(given) + " (" + candidates + ")";
+    return "unknown option " + Quoted(given);
 }
 
 }  // namespace
 
 BatchOptions ParseOptions(const std::vector<std::string>& arguments) {
-    BatchOptions o;
-    const std::map<std::string, std::function<void()>> flags = {
-        {"--before", [&] { o.before = true; }},       {"--one-byte", [&] { o.oneByte = true; }},
-        {"--no-increase", [&] { o.increase = false; }}, {"--list", [&] { o.list = true; }},
-        {"--help", [&] { o.help = true; }},           {"-h", [&] { o.help = true; }},
-    };
-    const std::map<std::string, std::function<void(const std::string&)>> valued = {
-        {"--start", [&](const std::string& v) { o.start = AddressText("--start", v); }},
-        {"--end", [&](const std::string& v) { o.end = AddressText("--end", v); }},
-        {"--change", [&](const std::string& v) { o.change = ValueText("--change", v); }},
-        {"--to", [&](const std::string& v) { o.to = ValueText("--to", v); }},
-        {"--value", [&](const std::string& v) { o.value = ValueText("--value", v); }},
-        {"--pattern", [&](const std::string& v) { o.pattern = PatternNamed(v); }},
-        {"--seed", [&](const std::string& v) { o.seed = SeedNumber(v); }},
-        {"--protect", [&](const std::string& v) { o.protect = ProtectedAddresses(v); }},
-        {"--output", [&](const std::string& v) { o.output = v; }},
-        {"-o", [&](const std::string& v) { o.output = v; }},
-    };
+    // getopt_long reorders and reads a writable argv of its own.
+    std::vector<std::string> texts{"kestrel-batch"};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(texts.size());
 
+    BatchOptions o;
     std::vector<std::string> positional;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument.size() < 2 || argument[0] != '-') {
-            positional.push_back(argument);
-            continue;
-        }
-        std::string name = argument;
-        std::optional<std::string> attached;
-        if (const std::size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            attached = argument.substr(equals + 1);
-        }
-        if (const auto flag = flags.find(name); flag != flags.end() && !attached) {
-            flag->second();
-        } else if (const auto option = valued.find(name); option != valued.end()) {
-            if (!attached && i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
-            option->second(attached ? *attached : arguments[++i]);
-        } else {
-            throw UsageError("unknown option " + Quoted(argument));
+    opterr = 0;
+    optind = 0;  // starts getopt afresh, should the arguments be read again
+    for (;;) {
+        const int code = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr);
+        if (code == -1) break;
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (code) {
+        case 1: positional.push_back(value); break;
+        case Start: o.start = AddressText("--start", value); break;
+        case End: o.end = AddressText("--end", value); break;
+        case Change: o.change = ValueText("--change", value); break;
+        case To: o.to = ValueText("--to", value); break;
+        case Value: o.value = ValueText("--value", value); break;
+        case Before: o.before = true; break;
+        case OneByte: o.oneByte = true; break;
+        case NoIncrease: o.increase = false; break;
+        case PatternName: o.pattern = PatternNamed(value); break;
+        case Seed: o.seed = SeedNumber(value); break;
+        case Protect: o.protect = ProtectedAddresses(value); break;
+        case List: o.list = true; break;
+        case Output: o.output = value; break;
+        case Help: o.help = true; break;
+        case Version: o.version = true; break;
+        case ':': throw UsageError(NameOf(optopt) + " needs a value");
+        default:
+            // A long option getopt_long refuses has been stepped over.
+            throw UsageError(Refusal(optopt, optind > 0 && optind <= argc ? argv[optind - 1] : ""));
         }
     }
-    if (o.help) return o;
+    // Whatever follows "--" is INPUT, however it begins.
+    for (int i = optind; i < argc; ++i) positional.push_back(argv[i]);
+
+    if (o.help || o.version) return o;
     if (positional.empty()) throw UsageError("no INPUT file given");
     if (positional.size() > 1) throw UsageError("more than one INPUT file given: " + Quoted(positional[1]));
     o.input = positional.front();

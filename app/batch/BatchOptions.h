@@ -17,9 +17,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Names the standard streams take in place of INPUT and OUTPUT.
+inline constexpr const char* StandardStream = "-";
+
 struct BatchOptions {
-    std::string input;
-    std::string output;
+    std::string input;   // a file, or StandardStream for standard input
+    std::string output;  // a file, or StandardStream for standard output
     std::string start = "0";   // "Start at:", hex
     std::string end = "0";     // "End at:", hex
     std::string change = "0";  // "Change:", decimal
@@ -30,13 +33,20 @@ struct BatchOptions {
     bool increase = true;
     bool list = false;
     bool help = false;
+    bool version = false;
     std::optional<Pattern> pattern;
     std::optional<std::uint64_t> seed;
     std::vector<std::int32_t> protect;
 };
 
+// Reads the arguments after the program's name, as getopt_long does: options
+// and INPUT in any order, "--" ends the options, "-oFILE", "--opt=value" and
+// "--opt value" all work, and a long option may be shortened while it stays
+// unambiguous. Throws UsageError.
 BatchOptions ParseOptions(const std::vector<std::string>& arguments);
 
 extern const char* const HelpText;
+// "kestrel-batch" and the project's version, one line.
+extern const char* const VersionText;
 
 }  // namespace kestrel::batch

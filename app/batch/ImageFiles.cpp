@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <limits>
 #include <new>
-#include <random>
 #include <stop_token>
 
 #include <fcntl.h>
@@ -15,7 +14,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "BatchOptions.h"
+#include "DurableFile.h"
+#include "FileDescriptions.h"
 #include "FileTransfer.h"
+#include "StaleTemporaries.h"
+#include "StandardStreams.h"
 
 namespace kestrel::batch {
 
@@ -38,30 +42,32 @@ void CatchStops() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, StopRun);
 }
 
-// Reads count bytes of the file at offset; false with errno set when the
-// file fails or ends early.
-bool ReadAt(int from, std::uint8_t* bytes, std::int64_t count, std::int64_t offset) {
+// A file that holds fewer bytes than it did when it was opened.
+constexpr int Shrank = -1;
+
+// Reads count bytes of the file at offset; 0, or the errno of the failure,
+// or Shrank.
+int ReadAt(int from, std::uint8_t* bytes, std::int64_t count, std::int64_t offset) {
     const std::int64_t held = ReadUpTo(from, bytes, count, offset);
-    if (held == count) return true;
-    if (held >= 0) errno = EIO;  // cut short since it was opened
-    return false;
+    if (held == count) return 0;
+    return held < 0 ? errno : Shrank;
 }
 
-std::string RandomSuffix() {
-    std::random_device device;
-    std::uniform_int_distribution<unsigned> digit(0, 15);
-    std::string suffix;
-    for (int i = 0; i < 10; ++i) suffix += "0123456789abcdef"[digit(device)];
-    return suffix;
+std::string ReadFailure(const std::string& name, int code) {
+    return "cannot read " + name + ": " + (code == Shrank ? "it became shorter while being read" : std::strerror(code));
 }
+
+// Where two paths (or "-", a standard stream) lead to one file.
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The system copies count bytes from the start of one file to the other;
 // where it cannot (some file systems, older systems), they are read and
 // written here. done(n) follows each piece: the first n bytes are in place.
-// Returns 0 or the errno of the failure; a stop request ends it early,
+// Returns 0 or the errno of the failure (Shrank when the source ran out),
+// with reading telling which side failed; a stop request ends it early,
 // between pieces.
 template <typename Done>
-int CopyFile(int from, int to, std::int64_t count, const std::stop_token& stop, Done&& done) {
+int CopyFile(int from, int to, std::int64_t count, const std::stop_token& stop, bool& reading, Done&& done) {
     // Small enough that the run's changes can follow the copy closely.
     constexpr std::int64_t Piece = 2 << 20;
     loff_t in = 0, out = 0;
@@ -74,7 +80,11 @@ int CopyFile(int from, int to, std::int64_t count, const std::stop_token& stop, 
     for (std::int64_t at = in; at < count && !stop.stop_requested(); at += Piece) {
         const std::int64_t n = std::min(Piece, count - at);
         buffer.resize(static_cast<std::size_t>(n));
-        if (!ReadAt(from, buffer.data(), n, at) || !WriteAll(to, buffer.data(), n, at)) return errno;
+        if (const int error = ReadAt(from, buffer.data(), n, at); error != 0) {
+            reading = true;
+            return error;
+        }
+        if (!WriteAll(to, buffer.data(), n, at)) return errno;
         done(at + n);
     }
     return 0;
@@ -82,20 +92,27 @@ int CopyFile(int from, int to, std::int64_t count, const std::stop_token& stop, 
 
 }  // namespace
 
-LoadedInput::LoadedInput(const std::string& path) : path_(path) {
-    const std::string cannot = "cannot read INPUT " + Quoted(path) + ": ";
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw FileError(cannot + std::strerror(errno));
+LoadedInput::LoadedInput(const std::string& path) : name_(Named("INPUT", path)) {
+    const std::string cannot = "cannot read " + name_ + ": ";
     struct stat status {};
+    if (path == StandardStream) {
+        fd_ = StandardInputAsFile();
+    } else {
+        // What stands at the path decides whether it is opened at all: a
+        // FIFO would block the open, a device could be disturbed by it.
+        if (::stat(path.c_str(), &status) != 0) throw FileError(cannot + std::strerror(errno));
+        if (!S_ISREG(status.st_mode)) throw FileError(cannot + "it is " + KindOf(status.st_mode) + ", not a regular file");
+        // Should it have become one since, the open still does not wait.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) throw FileError(cannot + std::strerror(errno));
+    }
+    const char* refusal = nullptr;
     if (::fstat(fd_, &status) != 0) {
         const int code = errno;
         ::close(fd_);
         throw FileError(cannot + std::strerror(code));
     }
-    const char* refusal = nullptr;
-    if (S_ISDIR(status.st_mode))
-        refusal = "it is a folder";
-    else if (!S_ISREG(status.st_mode))
+    if (!S_ISREG(status.st_mode))
         refusal = "it is not a regular file";
     else if (status.st_size == 0)
         refusal = "it is empty, there is nothing to corrupt";
@@ -116,8 +133,9 @@ LoadedInput::LoadedInput(const std::string& path) : path_(path) {
 
 void LoadedInput::load(const ByteSpan& span) {
     const ByteSpan inFile = ClampedTo(span, size_);
-    if (Length(inFile) > 0 && !ReadAt(fd_, data_ + inFile.first, Length(inFile), inFile.first))
-        throw FileError("cannot read INPUT " + Quoted(path_) + ": " + std::strerror(errno));
+    if (Length(inFile) > 0)
+        if (const int error = ReadAt(fd_, data_ + inFile.first, Length(inFile), inFile.first); error != 0)
+            throw FileError(ReadFailure(name_, error));
     loaded_ = inFile;
 }
 
@@ -137,16 +155,38 @@ std::uint8_t* ImageMemory(std::size_t size, const std::string& purpose) {
 void FreeImageMemory(std::uint8_t* bytes, std::size_t size) { ::munmap(bytes, size); }
 
 void CheckOutput(const std::string& input, const std::string& output) {
-    const std::string cannot = "cannot write OUTPUT " + Quoted(output) + ": ";
-    std::error_code error;
-    if (fs::is_directory(output, error)) throw FileError(cannot + "it is a folder");
+    const std::string cannot = "cannot write " + Named("OUTPUT", output) + ": ";
+    const auto itIsInput = [&] {
+        return FileError(Named("OUTPUT", output) + " is the INPUT file itself; INPUT is only read, choose another OUTPUT");
+    };
+    struct stat in {};
+    const bool inputFound = input == StandardStream ? ::fstat(STDIN_FILENO, &in) == 0 : ::stat(input.c_str(), &in) == 0;
+
+    if (output == StandardStream) {
+        struct stat out {};
+        if (::fstat(STDOUT_FILENO, &out) != 0) throw FileError(cannot + std::strerror(errno));
+        if (inputFound && S_ISREG(out.st_mode) && SameFile(in, out)) throw itIsInput();
+        return;
+    }
+    struct stat out {};
+    if (::stat(output.c_str(), &out) == 0) {
+        if (inputFound && SameFile(in, out)) throw itIsInput();
+        // Never replaced: a rename would put a file where a device, a FIFO
+        // or a link to one stood (as root, even /dev/stdout).
+        if (!S_ISREG(out.st_mode)) throw FileError(cannot + "it is " + KindOf(out.st_mode) + ", not a regular file");
+        // Refused as cp would refuse it, although the folder would let the
+        // rename through.
+        if (::faccessat(AT_FDCWD, output.c_str(), W_OK, AT_EACCESS) != 0) throw FileError(cannot + std::strerror(errno));
+        return;
+    }
+    // Only a name that is free (or a link to a name that is) may be written.
+    if (errno != ENOENT) throw FileError(cannot + std::strerror(errno));
     // Found out before the run, not after it.
     fs::path folder = fs::path(output).parent_path();
     if (folder.empty()) folder = ".";
+    std::error_code error;
     if (!fs::is_directory(folder, error))
         throw FileError(cannot + "its folder " + Quoted(folder.string()) + " does not exist");
-    if (fs::equivalent(input, output, error))
-        throw FileError("OUTPUT " + Quoted(output) + " is the INPUT file itself; INPUT is only read, choose another OUTPUT");
 }
 
 ReplacedOutput::ReplacedOutput(const std::string& output) : output_(output) {
@@ -157,9 +197,11 @@ ReplacedOutput::ReplacedOutput(const std::string& output) : output_(output) {
     fs::path target = fs::weakly_canonical(output, error);
     if (error) target = output;
     target_ = target.string();
-    temporary_ = (target.parent_path() / ("." + target.filename().string() + ".kestrel-" + RandomSuffix())).string();
+    RemoveStaleTemporaries(target.parent_path().string());
+    temporary_ = TemporaryNameFor(target_);
 
-    // A replaced file keeps its permissions; a new one gets the usual ones.
+    // A replaced file keeps its owner and permissions, where the system lets
+    // it; a new one gets the usual ones.
     struct stat existing {};
     const bool replacing = ::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     const mode_t mode = replacing ? existing.st_mode & 07777 : 0666;
@@ -170,23 +212,30 @@ ReplacedOutput::ReplacedOutput(const std::string& output) : output_(output) {
         pendingTemporary[0] = '\0';
         throw FileError(cannot + std::strerror(errno));
     }
-    if (replacing) ::fchmod(fd_, mode);  // the mode asked for at open was cut by the umask
+    if (replacing) {
+        // Ownership first: a change of owner clears the set-id bits.
+        [[maybe_unused]] const int owned = ::fchown(fd_, existing.st_uid, existing.st_gid);
+        ::fchmod(fd_, mode);  // the mode asked for at open was cut by the umask
+    }
 }
 
 void ReplacedOutput::startCopy(const LoadedInput& input) {
     size_ = input.size();
+    inputName_ = input.name();
     copier_ = std::jthread([this, from = input.descriptor()](std::stop_token stop) {
         auto done = [this](std::int64_t copied) {
             copied_.store(copied, std::memory_order_release);
             copied_.notify_all();
         };
         int error = 0;
+        bool reading = false;
         try {
-            error = CopyFile(from, fd_, size_, stop, done);
+            error = CopyFile(from, fd_, size_, stop, reading, done);
         } catch (const std::bad_alloc&) {
             error = ENOMEM;
         }
         copyError_.store(error, std::memory_order_relaxed);
+        copyReading_.store(reading, std::memory_order_relaxed);
         done(CopyEnded);
     });
 }
@@ -195,18 +244,25 @@ void ReplacedOutput::fill(const std::uint8_t* work, const std::vector<ByteSpan>&
     // Each span is written as soon as the copy has passed it, while the
     // copy goes on.
     int error = 0;
+    bool reading = false;
     for (const ByteSpan& span : changed) {
         const ByteSpan inFile = ClampedTo(span, size_);
         if (Length(inFile) == 0) continue;
         for (std::int64_t copied = copied_.load(std::memory_order_acquire); copied <= inFile.last;
              copied = copied_.load(std::memory_order_acquire))
             copied_.wait(copied, std::memory_order_acquire);
-        error = copyError_.load(std::memory_order_relaxed);
-        if (error == 0 && !WriteAll(fd_, work + inFile.first, Length(inFile), inFile.first)) error = errno;
-        if (error != 0) break;
+        if (copyError_.load(std::memory_order_relaxed) != 0) break;
+        if (!WriteAll(fd_, work + inFile.first, Length(inFile), inFile.first)) {
+            error = errno;
+            break;
+        }
     }
     copier_.join();
-    if (error == 0) error = copyError_.load(std::memory_order_relaxed);
+    if (error == 0) {
+        error = copyError_.load(std::memory_order_relaxed);
+        reading = copyReading_.load(std::memory_order_relaxed);
+    }
+    if (error != 0 && reading) throw FileError(ReadFailure(inputName_, error));
     if (error != 0) throw FileError("cannot write OUTPUT " + Quoted(output_) + ": " + std::strerror(error));
 }
 
@@ -226,10 +282,21 @@ void ReplacedOutput::commit() {
     const std::string cannot = "cannot write OUTPUT " + Quoted(output_) + ": ";
     const int fd = fd_;
     fd_ = -1;
+    if (::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        throw FileError(cannot + std::strerror(code));
+    }
     if (::close(fd) != 0) throw FileError(cannot + std::strerror(errno));
+    // Checked again at the last moment: whatever stands there now is
+    // replaced only if it is a regular file.
+    struct stat standing {};
+    if (::lstat(target_.c_str(), &standing) == 0 && !S_ISREG(standing.st_mode))
+        throw FileError(cannot + "it is " + KindOf(standing.st_mode) + " now, not a regular file");
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw FileError(cannot + std::strerror(errno));
     committed_ = true;
     pendingTemporary[0] = '\0';
+    SyncFolderOf(target_);
 }
 
 }  // namespace kestrel::batch

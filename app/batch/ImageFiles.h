@@ -2,9 +2,10 @@
 // The batch tool's two files. INPUT is only ever read, and only the stretch
 // a run looks at comes into memory; OUTPUT is replaced whole or not at all:
 // a temporary file beside OUTPUT gets INPUT's bytes, copied by the system,
-// then the bytes the run changed, from the run's copy; a rename then puts it
-// where OUTPUT was. So a run costs little more than copying the file, and an
-// interrupted run leaves either the old OUTPUT or the complete new one.
+// then the bytes the run changed, from the run's copy; once it is on the
+// disk, a rename puts it where OUTPUT was. So a run costs little more than
+// copying the file, and an interrupted run or a power cut leaves either the
+// old OUTPUT or the complete new one.
 #include <atomic>
 #include <algorithm>
 #include <cstdint>
@@ -38,6 +39,8 @@ inline std::int64_t Length(const ByteSpan& span) { return std::max<std::int64_t>
 // per page, several times what reading the same bytes costs.
 class LoadedInput {
 public:
+    // path "-" is standard input. Only a regular file is opened: a FIFO or a
+    // device is refused before it could block or be disturbed.
     explicit LoadedInput(const std::string& path);
     ~LoadedInput();
     LoadedInput(const LoadedInput&) = delete;
@@ -51,9 +54,11 @@ public:
     std::uint8_t* data() { return data_; }
     std::int32_t size() const { return size_; }
     int descriptor() const { return fd_; }
+    // How messages name it: INPUT "game.bin".
+    const std::string& name() const { return name_; }
 
 private:
-    std::string path_;
+    std::string name_;
     int fd_ = -1;
     std::uint8_t* data_ = nullptr;
     std::int32_t size_ = 0;
@@ -64,13 +69,16 @@ private:
 std::uint8_t* ImageMemory(std::size_t size, const std::string& purpose);
 void FreeImageMemory(std::uint8_t* bytes, std::size_t size);
 
-// Refuses an OUTPUT that is INPUT under another name (a link, "./", ".."),
-// a folder, or a file in a folder that does not exist.
+// Refuses an OUTPUT that is INPUT under another name (a link, "./", "..",
+// standard output redirected to it), a folder, anything else that is not a
+// regular file (a device, a FIFO, a link to one), a file the user may not
+// write, or a file in a folder that does not exist. "-" is standard output.
 void CheckOutput(const std::string& input, const std::string& output);
 
 class ReplacedOutput {
 public:
-    // A new temporary file beside OUTPUT.
+    // A new temporary file beside OUTPUT, after the leftovers of killed runs
+    // there are gone.
     explicit ReplacedOutput(const std::string& output);
     // Not committed: the temporary file goes, OUTPUT stays as it was.
     ~ReplacedOutput();
@@ -84,7 +92,8 @@ public:
     // the run's copy, each once the copy has passed it; returns when the
     // whole file is in place.
     void fill(const std::uint8_t* work, const std::vector<ByteSpan>& changed);
-    // Puts the finished file in OUTPUT's place.
+    // Puts the finished file, flushed to the disk, in OUTPUT's place and
+    // flushes the folder.
     void commit();
 
 private:
@@ -94,11 +103,15 @@ private:
     int fd_ = -1;
     bool committed_ = false;
     std::int64_t size_ = 0;
+    std::string inputName_;
     // How far the copy's thread has come; CopyEnded once it has ended, with
-    // copyError_ then telling how.
+    // copyError_ then telling how (an errno, or InputShrank), and
+    // copyReading_ whether INPUT failed rather than OUTPUT.
     static constexpr std::int64_t CopyEnded = std::numeric_limits<std::int64_t>::max();
+    static constexpr int InputShrank = -1;
     std::atomic<std::int64_t> copied_ = 0;
     std::atomic<int> copyError_ = 0;
+    std::atomic<bool> copyReading_ = false;
     std::jthread copier_;
 };
 

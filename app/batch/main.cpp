@@ -1,7 +1,10 @@
 // kestrel-batch: one corruption run from the command line, for scripts,
 // reproducible corruptions and the benchmark. See HelpText for the options.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "BatchRun.h"
 #include "Failure.h"
 #include "ImageFiles.h"
+#include "StandardStreams.h"
+#include "WorkingCopy.h"
 
 namespace {
 
@@ -23,11 +28,17 @@ int Complain(const std::string& message) {
     return CannotRun;
 }
 
+// Prints the listing and the caption; false when they could not be printed.
+bool Print(const std::string& text, std::FILE* to) {
+    return std::fwrite(text.data(), 1, text.size(), to) == text.size() && std::fflush(to) == 0;
+}
+
 int Run(const std::vector<std::string>& arguments) {
     using namespace kestrel::batch;
     const BatchOptions options = ParseOptions(arguments);
-    if (options.help) {
-        std::fputs(HelpText, stdout);
+    if (options.help || options.version) {
+        if (!Print(options.help ? HelpText : VersionText, stdout))
+            return Complain("cannot print: " + std::string(std::strerror(errno)));
         return Done;
     }
     CheckOutput(options.input, options.output);
@@ -38,18 +49,31 @@ int Run(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "%s\n", kestrel::RangeRefusedMessage);
         return RangeRefused;
     }
-    ReplacedOutput output(options.output);
-    output.startCopy(input);
+    // A file is copied while the run reads; standard output takes the image
+    // in one pass once the run is done.
+    const bool toStandardOutput = options.output == StandardStream;
+    std::optional<ReplacedOutput> file;
+    if (!toStandardOutput) {
+        file.emplace(options.output);
+        file->startCopy(input);
+    }
     input.load(ReadSpan(prepared));
     WorkingCopy work(input);
     BatchReport report = RunBatch(options, prepared, input.data(), work, input.size());
     const WorkingCopy::Result result = work.finish();
-    output.fill(result.bytes, result.changed);
-    output.commit();
+    if (file) {
+        file->fill(result.bytes, result.changed);
+        file->commit();
+    } else {
+        WriteToStandardOutput(input, result.bytes, result.changed);
+    }
 
     std::string printed = std::move(report.listing);
     printed.append(report.caption).append("\n");
-    std::fwrite(printed.data(), 1, printed.size(), stdout);
+    // With the image on standard output, what the run says goes beside it.
+    if (!Print(printed, toStandardOutput ? stderr : stdout))
+        return Complain("the changed image was written, but the run's report could not be printed: " +
+                        std::string(std::strerror(errno)));
     return Done;
 }
 

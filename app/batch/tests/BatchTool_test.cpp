@@ -1,15 +1,12 @@
 // Runs the real kestrel-batch program and looks at what it prints, its exit
 // status and the files it leaves.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "BatchProcess.h"
 #include "HexText.h"
 #include "PatternRun.h"
 #include "RunPreparation.h"
@@ -19,28 +16,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kestrel::testing::BatchCommand;
+using kestrel::testing::Lines;
+using kestrel::testing::Outcome;
 using kestrel::testing::readBytes;
+using kestrel::testing::RunScript;
 using kestrel::testing::TempDir;
 using kestrel::testing::writeBytes;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string TextOf(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class BatchTool : public ::testing::Test {
 protected:
@@ -48,18 +30,7 @@ protected:
     std::string input = dir.file("game.bin");
     std::string output = dir.file("out.bin");
 
-    Outcome Run(const std::vector<std::string>& arguments) const {
-        std::string command = ShellQuoted(KESTREL_BATCH_PROGRAM);
-        for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-        const std::string out = dir.file("stdout.txt");
-        const std::string err = dir.file("stderr.txt");
-        command += " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);
-        const int raw = std::system(command.c_str());
-        Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TextOf(out), TextOf(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return outcome;
-    }
+    Outcome Run(const std::vector<std::string>& arguments) const { return RunScript(dir, BatchCommand(arguments)); }
 
     // Files in the folder besides INPUT: a run must leave no temporary behind.
     std::vector<std::string> OtherFiles() const {
@@ -85,13 +56,6 @@ std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vecto
     if (in == a.end() && a.size() == b.size()) return "none";
     return "at $" + kestrel::HexText(static_cast<std::int32_t>(in - a.begin())) + " of " + std::to_string(a.size()) +
            " and " + std::to_string(b.size()) + " bytes";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 TEST_F(BatchTool, SearchWritesTheChangedCopyAndListsItsRows) {
@@ -296,7 +260,7 @@ TEST_F(BatchTool, HelpDescribesEveryOption) {
     const Outcome run = Run({"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--start", "--end", "--change", "--to", "--value", "--before", "--one-byte",
-                               "--no-increase", "--pattern", "--seed", "--protect", "--list", "--output", "INPUT"})
+                               "--no-increase", "--pattern", "--seed", "--protect", "@FILE", "--list", "--output", "--version", "INPUT"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -325,6 +289,7 @@ TEST_F(BatchTool, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
         {"OUTPUT is a hard link to INPUT", {input, "-o", dir.file("hard.bin")}, "INPUT"},
         {"OUTPUT is a folder", {input, "-o", dir.file("folder")}, "folder"},
         {"OUTPUT in a missing folder", {input, "-o", dir.file("missing/out.bin")}, "missing/out.bin"},
+        {"OUTPUT below a file", {input, "-o", dir.file("previous.bin/out.bin")}, "previous.bin/out.bin\": Not a directory"},
         {"OUTPUT cannot be created", {input, "-o", "/proc/kestrel-out.bin", "--end", "3F"}, "/proc/kestrel-out.bin"},
         {"start not hex", {input, "-o", previous, "--start", "xyz"}, "--start"},
         {"end too long", {input, "-o", previous, "--end", "1000000"}, "--end"},

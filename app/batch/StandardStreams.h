@@ -1,0 +1,23 @@
+#pragma once
+// "-" as INPUT and as OUTPUT. A run reads INPUT at offsets and copies it
+// while it runs, which a pipe cannot do: standard input is first taken into
+// a file in memory, unless it already is a regular file read from its start.
+// The changed image goes to standard output in one pass, INPUT's bytes and
+// the run's changed spans in turn.
+#include <cstdint>
+#include <vector>
+
+#include "ImageFiles.h"
+
+namespace kestrel::batch {
+
+// A descriptor of its own holding standard input's bytes from its start,
+// read whole; stops reading once there are more bytes than an image may have.
+int StandardInputAsFile();
+
+// Writes INPUT's image with the run's changed spans ([first, last], 0-based,
+// in rising order) taken from work. A reader that goes away (a closed pipe)
+// is a write failure, not the end of the process.
+void WriteToStandardOutput(const LoadedInput& input, const std::uint8_t* work, const std::vector<ByteSpan>& changed);
+
+}  // namespace kestrel::batch
