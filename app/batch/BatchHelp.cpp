@@ -19,7 +19,7 @@ const char* const HelpText =
     "\n"
     "Options:\n"
     "  --start HEX --end HEX      the range, as typed into \"Start at:\" and \"End at:\"\n"
-    "                             (up to 6 hex digits each; default 0 and 0); End is\n"
+    "                             (up to 8 hex digits each; default 0 and 0); End is\n"
     "                             clamped to the last address of the image\n"
     "  --change DEC --to DEC --value DEC\n"
     "                             the three value fields, as typed (up to 5 decimal\n"

@@ -19,10 +19,12 @@ bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// An address as the "Start at:" and "End at:" fields hold it.
+// An address as the "Start at:" and "End at:" fields hold it: six digits
+// typed, up to eight where the range buttons or the settings put them (a
+// file over 16 MiB), so that every range a window run used can be given.
 std::string AddressText(const std::string& option, const std::string& text) {
-    if (text.empty() || text.size() > 6 || !AllOf(text, IsHexDigit))
-        throw UsageError(option + " needs a hexadecimal address of 1 to 6 digits, not " + Quoted(text));
+    if (text.empty() || text.size() > 8 || !AllOf(text, IsHexDigit))
+        throw UsageError(option + " needs a hexadecimal address of 1 to 8 digits, not " + Quoted(text));
     return text;
 }
 

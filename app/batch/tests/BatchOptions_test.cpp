@@ -113,8 +113,8 @@ TEST(BatchOptions, RefusalsNameWhatWasWrong) {
         {"an option after -- is INPUT", {"-o", "out", "--", "in", "--list"}, "more than one INPUT file given: \"--list\""},
         {"no INPUT", {"-o", "out"}, "no INPUT file given"},
         {"no OUTPUT", {"in"}, "no OUTPUT file given (-o OUTPUT)"},
-        {"field check after =", {"in", "-o", "out", "--start=1234567"},
-         "--start needs a hexadecimal address of 1 to 6 digits, not \"1234567\""},
+        {"field check after =", {"in", "-o", "out", "--start=123456789"},
+         "--start needs a hexadecimal address of 1 to 8 digits, not \"123456789\""},
         {"empty value after =", {"in", "-o", "out", "--change="}, "--change needs a decimal number of 1 to 5 digits, not \"\""},
         {"a dash value is the value", {"in", "-o", "out", "--to", "-5"}, "--to needs a decimal number of 1 to 5 digits, not \"-5\""},
     };

@@ -74,6 +74,28 @@ TEST_F(BatchTool, SearchWritesTheChangedCopyAndListsItsRows) {
     EXPECT_EQ(OtherFiles(), (std::vector<std::string>{"out.bin"}));
 }
 
+TEST_F(BatchTool, PastFFFFFFEveryAddressIsListedAndProtectedAsItself) {
+    // $10 and $1000010 lie 16 MiB apart; $FFFFFF is the last six-digit address.
+    const auto base = Image({{0x10, {0x41}}, {0xFFFFFF, {0x41}}, {0x1000010, {0x41}}}, 0x1000020);
+    writeBytes(input, base);
+    const std::vector<std::string> run{input, "-o", output, "--one-byte", "--no-increase", "--end", "1000020",
+                                       "--change", "65", "--to", "66", "--list"};
+    Outcome outcome = Run(run);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(Lines(outcome.out), (std::vector<std::string>{"$000010 = 66($42)", "$FFFFFF = 66($42)",
+                                                            "$1000010 = 66($42)", "Kestrel - 3 matches!"}));
+
+    auto protectedRun = run;
+    protectedRun.insert(protectedRun.end(), {"--protect", "1000010"});
+    outcome = Run(protectedRun);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(Lines(outcome.out),
+              (std::vector<std::string>{"$000010 = 66($42)", "$FFFFFF = 66($42)", "Kestrel - 2 matches!"}));
+    const auto written = readBytes(output);
+    EXPECT_EQ(written[0x1000010], 0x41);
+    EXPECT_EQ(written[0x10], 0x42);
+}
+
 TEST_F(BatchTool, OutputIsTheWindowsRunCopyForSparseDenseAndUnrecordedRuns) {
     // A sparse run writes a few stretches over the copied file; a dense one
     // outgrows its list of replacements, at once or halfway, and writes its
@@ -292,7 +314,7 @@ TEST_F(BatchTool, BadInputGetsOneLineAndStatusTwoAndWritesNothing) {
         {"OUTPUT below a file", {input, "-o", dir.file("previous.bin/out.bin")}, "previous.bin/out.bin\": Not a directory"},
         {"OUTPUT cannot be created", {input, "-o", "/proc/kestrel-out.bin", "--end", "3F"}, "/proc/kestrel-out.bin"},
         {"start not hex", {input, "-o", previous, "--start", "xyz"}, "--start"},
-        {"end too long", {input, "-o", previous, "--end", "1000000"}, "--end"},
+        {"end too long", {input, "-o", previous, "--end", "100000000"}, "--end"},
         {"change not a number", {input, "-o", previous, "--change", "12a"}, "--change"},
         {"to negative", {input, "-o", previous, "--to", "-5"}, "--to"},
         {"value too long", {input, "-o", previous, "--value", "100000"}, "--value"},
