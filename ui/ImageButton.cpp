@@ -4,8 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 #include "ImageButtonAccessible.h"
 
@@ -32,14 +30,12 @@ void ImageButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
     if (hasFocus()) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        // Only Tab gives the button the focus: the frame always shows.
-        frame.state |= QStyle::State_KeyboardFocusChange;
-        const QSize shown = picture_.isNull() ? size() : picture_.deviceIndependentSize().toSize();
-        frame.rect = QRect(QPoint(0, 0), shown.boundedTo(size()));
-        frame.backgroundColor = palette().color(QPalette::Window);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        // A dotted ring just inside the picture's edge, as classic buttons
+        // show the focus: dark on the pictures' light faces.
+        const QSize shown = picture_.isNull() ? size() : picture_.deviceIndependentSize().toSize().boundedTo(size());
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(QPoint(2, 2), shown - QSize(5, 5)));
     }
 }
 
