@@ -163,6 +163,19 @@ protected:
                             },
                             rowText});
 
+        // A selected row: its text on the selection colour. Blanks of the
+        // same number keep the row and its highlight as they are.
+        const QString selectedText = list->item(1)->text();
+        QRect selectedRow = list->visualItemRect(list->item(1));
+        selectedRow.setLeft(box.right() + 2);
+        selectedRow.translate(list->viewport()->mapTo(list, QPoint(0, 0)));
+        controls.push_back({"StoredList1 selected row", list,
+                            [list, selectedText](bool with) {
+                                list->setCurrentRow(1);
+                                list->item(1)->setText(with ? selectedText : QString(selectedText.size(), QChar(' ')));
+                            },
+                            selectedRow});
+
         const auto hexText = f.HexEditor->formattedContent();
         controls.push_back({"HexEditor", f.HexEditor,
                             [&f, hexText](bool with) {
