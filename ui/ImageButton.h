@@ -4,7 +4,7 @@
 // button, and clicks (a left press released over it).
 //
 // From the keyboard it is a button like any other: Tab reaches it (a click
-// never moves the focus onto it), a thin frame round the picture shows that
+// never moves the focus onto it), a dotted ring inside the picture shows that
 // it has the focus, and Space or Return act as a press. Space reports its
 // press and its release and clicks on the release; Return does all three at
 // once. Screen readers find it as a button under its accessible name.
