@@ -86,7 +86,7 @@ TEST_F(KeysTest, TheFocusFrameComesAndGoesWithTheFocusAndLeavesThePicturesToTheP
     EXPECT_TRUE(form->mnuCorruptChoices->isVisible());
     EXPECT_TRUE(shows(form->CorruptCommand1, form->CorruptCommand2.down));
     form->mnuCorruptChoices->hide();
-    form->Frame1_MouseMove();
+    QTest::mouseRelease(form->CorruptCommand1, Qt::RightButton);
     EXPECT_TRUE(shows(form->CorruptCommand1, form->CorruptCommand2.up));
 }
 
