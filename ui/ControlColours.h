@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "Contrast.h"
 #include "Module1.h"
 
 namespace kestrel {
@@ -39,5 +40,13 @@ inline void SetForeColour(QWidget* control, Rgb rgb) {
 }
 
 inline Rgb ForeColour(const QWidget* control) { return FromQColor(control->palette().color(QPalette::WindowText)); }
+
+// A control that shows text of no colour of its own (a field, the list, the
+// hex window) takes, with its background, the ink that reads on it: the
+// theme's text colour could be anything.
+inline void SetTextBoxColours(QWidget* control, Rgb back) {
+    SetBackColour(control, back);
+    SetForeColour(control, ReadableInkOn(back));
+}
 
 }  // namespace kestrel

@@ -10,6 +10,8 @@ Form1::Form1(Module1& module, QWidget* parent) : QWidget(parent), module(module)
     connectCorrupt();
     connectList();
     connectHex();
+    connectKeys();
+    nameControls();
 }
 
 Form1::~Form1() = default;

@@ -11,6 +11,8 @@
 //   Form1_List.cpp     match list pages, drawn scroller, list menu
 //   Form1_Hex.cpp      hex window, colouring, Lines choice
 //   Form1_HexEdit.cpp  overwrite editing, save, Go To
+//   Form1_Keys.cpp     image buttons and menus from the keyboard
+//   Form1_Names.cpp    what screen readers call the controls
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -182,6 +184,13 @@ public:
     void RTB1_Change();
     void mnuHexLines_Click(int index);
 
+    // ---- the keyboard's ways to the image buttons and menus (Form1_Keys.cpp) ----
+    void RangeCommand1_KeyDown(int index);
+    void RangeCommand1_KeyUp(int index);
+    void CorruptCommand1_KeyDown();
+    void HexEditorCommand1_KeyDown();
+    void Form_MenuKey();
+
     // ---- hex editing and Go To (Form1_HexEdit.cpp) ----
     void HexEditor_KeyPress(std::int16_t key);
     void HexEditorCommand1_Click();
@@ -201,6 +210,9 @@ private:
     void connectCorrupt();
     void connectList();
     void connectHex();
+    void connectKeys();
+    // Accessible names and the labels' buddies (Form1_Names.cpp).
+    void nameControls();
 };
 
 // The key filter: hex mode passes digits and A-F (a-f made capitals), decimal

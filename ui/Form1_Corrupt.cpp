@@ -112,8 +112,8 @@ void Form1::ApplyInputLook(Rgb colour, std::int16_t scope) {
     if (scope != -1) {
         SetForeColour(Label6[2], colour);
         SetForeColour(Label6[3], colour);
-        SetBackColour(Text4, fieldBack);
-        SetBackColour(Text5, fieldBack);
+        SetTextBoxColours(Text4, fieldBack);
+        SetTextBoxColours(Text5, fieldBack);
         SetForeColour(Label4, fieldBack);
         SetForeColour(Label5, fieldBack);
     }
@@ -121,13 +121,13 @@ void Form1::ApplyInputLook(Rgb colour, std::int16_t scope) {
     if (noneChecked == scope) {
         SetForeColour(Label3, fieldBack);
         SetForeColour(Check1, colour);
-        SetBackColour(Text3, fieldBack);
+        SetTextBoxColours(Text3, fieldBack);
     }
 }
 
 void Form1::CorruptCommand1_Click() {
     setBusy(true);
-    SetBackColour(StoredList1, kBusyListBack);
+    SetTextBoxColours(StoredList1, kBusyListBack);
     trap("CorruptCommand1_Click", [&] {
         const RangeCheck range =
             CheckRange(Text1->text().toStdString(), Text2->text().toStdString(), module.image.MaxAddress);
@@ -167,7 +167,7 @@ void Form1::CorruptCommand1_Click() {
         module.image.WriteWorkCopy(result.WorkCopy);
         setCaption(QString::fromStdString(SearchCaption(result.ReplacementCount)));
         setBusy(false);
-        SetBackColour(StoredList1, BackColour(Text1));
+        SetTextBoxColours(StoredList1, BackColour(Text1));
         Matches = std::move(result.Matches);
         if (run.parameters.ListMatches) setFScroll1ScaleHeight(Matches.ScrollerExtentAfterRun(true));
         FScroll1_MouseMove(1, 0.0);
@@ -193,7 +193,7 @@ void Form1::CorruptCommand2_Click() {
         module.image.WriteWorkCopy(workCopy);
         setCaption(QString::fromLatin1(PatternCaption));
         setBusy(false);
-        SetBackColour(StoredList1, BackColour(Text1));
+        SetTextBoxColours(StoredList1, BackColour(Text1));
     });
 }
 

@@ -13,8 +13,10 @@
 
 #include "Form1.h"
 #include "ButtonCode.h"
+#include "CheckList.h"
 #include "HexOverwrite.h"
 #include "HexText.h"
+#include "ImageButton.h"
 #include "LimitedField.h"
 #include "RichTextBox.h"
 #include "SearchRun.h"
@@ -40,6 +42,9 @@ std::optional<std::int16_t> TypedCode(const QKeyEvent& event) {
     default:
         break;
     }
+    // Backspace types its code with any modifier, whatever text the desktop
+    // reports for it (none, with Ctrl).
+    if (event.key() == Qt::Key_Backspace) return static_cast<std::int16_t>(BackspaceKey);
     // Ctrl+letter types its control code, whatever text the desktop reports.
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && event.key() >= Qt::Key_A &&
@@ -74,6 +79,28 @@ void AskHexInto(Module1& module, LimitedField* field, int button) {
     // Four hex digits at most, from the end of the answer: 0 to 65535.
     const QString lastFour = QString::fromStdString(answer).right(4);
     field->setText(QString::fromStdString(DecimalText(ReadHex(lastFour.toStdString()))));
+}
+
+// A pasted or dropped character arrives as its typed key would: through the
+// key filter in the field's own mode. Backspace, which the filter passes,
+// types nothing.
+LimitedField::CharacterRule PastedCharacters(bool hexDigitsAllowed) {
+    return [hexDigitsAllowed](char16_t c) -> char16_t {
+        if (c >= 0x80) return 0;
+        std::int16_t key = static_cast<std::int16_t>(c);
+        FilterKeys(key, hexDigitsAllowed);
+        return key == BackspaceKey ? 0 : static_cast<char16_t>(key);
+    };
+}
+
+// Keys the focused control acts on by itself, although the key filter drops
+// the character they type: the space bar on a toggle, on a list row's check
+// box or on an image button, and Return on an image button.
+bool IsControlKey(const QObject* watched, const QKeyEvent& event, const Form1& form) {
+    const bool imageButton = qobject_cast<const ImageButton*>(watched) != nullptr;
+    if (event.key() == Qt::Key_Space)
+        return watched == form.Check1 || watched == form.StoredList1 || imageButton;
+    return imageButton && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
 }
 
 // True when the control only passes on a key that a child of it ignored.
@@ -182,6 +209,11 @@ void Form1::connectFields() {
     connect(Text4, &QLineEdit::textChanged, this, [this] { Text4_Change(); });
     connect(Text5, &QLineEdit::textChanged, this, [this] { Text5_Change(); });
     connect(Check1, &ToggleButton::valueChanged, this, [this] { Check1_Click(); });
+    Text1->setCharacterRule(PastedCharacters(true));
+    Text2->setCharacterRule(PastedCharacters(true));
+    Text3->setCharacterRule(PastedCharacters(false));
+    Text4->setCharacterRule(PastedCharacters(false));
+    Text5->setCharacterRule(PastedCharacters(false));
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -190,6 +222,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         // The key preview: the window sees every typed character first.
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         if (dynamic_cast<RewrittenKey*>(keyEvent) || IsPropagatedKey(watched)) break;
+        // A paste key (Ctrl+V types a control code) pastes: what arrives
+        // passes the field's character rule, as typing would.
+        if (qobject_cast<LimitedField*>(watched) && keyEvent->matches(QKeySequence::Paste)) break;
         const std::optional<std::int16_t> typed = TypedCode(*keyEvent);
         if (!typed) break;
         std::int16_t key = *typed;
@@ -200,14 +235,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             HexEditor_KeyPress(key);
             return true;
         }
-        // A toggle button acts on the space bar's press and release, not on
-        // the character it types, so dropping the character leaves it working.
-        if (watched == Check1 && keyEvent->key() == Qt::Key_Space) break;
+        // These controls act on the key's press and release, not on the
+        // character it types, so dropping the character leaves them working.
+        if (IsControlKey(watched, *keyEvent, *this)) break;
         if (key == 0) return true;
-        // Ctrl+H types Backspace's code, but the field knows only the
-        // Backspace key: it gets that, without the Ctrl that would make it
-        // delete a whole word.
-        const bool controlBackspace = key == BackspaceKey && keyEvent->key() != Qt::Key_Backspace;
+        // Ctrl+H types Backspace's code, and Backspace with Ctrl (or any
+        // other modifier) would delete a whole word: the field gets the
+        // plain Backspace key, which deletes one character.
+        const bool controlBackspace = key == BackspaceKey &&
+                                      (keyEvent->key() != Qt::Key_Backspace || keyEvent->modifiers() != Qt::NoModifier);
         if (key == *typed && !controlBackspace) break;
         RewrittenKey rewritten(QEvent::KeyPress, KeyOfCode(key), controlBackspace ? Qt::NoModifier : keyEvent->modifiers(),
                                QString(QChar(key)), keyEvent->isAutoRepeat(), static_cast<quint16>(keyEvent->count()));

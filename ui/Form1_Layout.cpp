@@ -15,6 +15,7 @@
 #include "CheckList.h"
 #include "ControlColours.h"
 #include "DrawnScroller.h"
+#include "FixedPalette.h"
 #include "Fonts.h"
 #include "Form1.h"
 #include "ImageButton.h"
@@ -70,7 +71,7 @@ LimitedField* valueField(QWidget* parent, double left, double top, const QString
     field->setAlignment(Qt::AlignCenter);
     field->setTypingLimit(5);
     field->setFont(SansFont(9.75, false));
-    SetBackColour(field, kFieldBack);
+    SetTextBoxColours(field, kFieldBack);
     // A right-button press asks for a hexadecimal value instead.
     field->setContextMenuPolicy(Qt::NoContextMenu);
     return field;
@@ -82,7 +83,7 @@ LimitedField* addressField(QWidget* parent, double left, double top) {
     field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     field->setTypingLimit(6);
     field->setFont(SansFont(9.75, false));
-    SetBackColour(field, kFieldBack);
+    SetTextBoxColours(field, kFieldBack);
     return field;
 }
 
@@ -111,6 +112,7 @@ void Form1::buildLayout() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidthForOuter(kOuterWidth), ClientHeightForOuter(kOuterHeight));
+    setPalette(FixedWindowPalette(*style()));
     SetBackColour(this, kDesignWindowBack);
     setMouseTracking(true);
 
@@ -126,7 +128,7 @@ void Form1::buildLayout() {
     place(HexEditor, 0, 0, 4815, 255);
     HexEditor->setToolTip(QStringLiteral("mini-Hex Editor"));
     HexEditor->setFont(FixedFont(12, true));
-    SetBackColour(HexEditor, RGB(0, 0, 0));
+    SetTextBoxColours(HexEditor, RGB(0, 0, 0));
     HexEditor->setTabChangesFocus(true);
 
     Frame1 = new QFrame(this);
@@ -164,7 +166,7 @@ void Form1::buildLayout() {
     place(StoredList1, 600, 1200, 3255, 2535);
     StoredList1->setToolTip(QStringLiteral("List of Matches"));
     StoredList1->setFont(FixedFont(9.75, false));
-    SetBackColour(StoredList1, kFieldBack);
+    SetTextBoxColours(StoredList1, kFieldBack);
 
     FScroll2 = new QScrollBar(Qt::Vertical, Frame1);
     place(FScroll2, 3840, 1200, 375, 2535);
@@ -204,7 +206,8 @@ void Form1::buildLayout() {
     RTB1->setTabChangesFocus(true);
     RTB1->hide();
 
-    // ---- tab order; image buttons and labels never take the focus ----
+    // ---- tab order; labels never take the focus, and the image buttons
+    // only from Tab, after all the other controls and top to bottom ----
     QWidget::setTabOrder(HexEditor, FScroll1);
     QWidget::setTabOrder(FScroll1, Text3);
     QWidget::setTabOrder(Text3, Check1);
@@ -214,6 +217,10 @@ void Form1::buildLayout() {
     QWidget::setTabOrder(StoredList1, Text5);
     QWidget::setTabOrder(Text5, Text1);
     QWidget::setTabOrder(Text1, FScroll2);
+    QWidget::setTabOrder(FScroll2, HexEditorCommand1);
+    QWidget::setTabOrder(HexEditorCommand1, RangeCommand1[0]);
+    QWidget::setTabOrder(RangeCommand1[0], RangeCommand1[1]);
+    QWidget::setTabOrder(RangeCommand1[1], CorruptCommand1);
     HexEditor->setFocus(Qt::OtherFocusReason);
 
     // ---- popup menus: hidden tops, so the window has no menu bar ----

@@ -4,7 +4,13 @@
 // a shifted range or a stored value must never be cut short behind the
 // user's back. A text longer than the limit can still be shortened or edited
 // in place; it just cannot grow.
+//
+// Whatever the user brings in by other means than a key of its own (a paste
+// by any key or menu, the middle button, a drop) passes the field's
+// character rule first, and then only as many of its characters arrive as
+// the limit leaves room for: the same text that typing them would give.
 #include <QLineEdit>
+#include <functional>
 
 namespace kestrel {
 
@@ -12,6 +18,9 @@ class LimitedField : public QLineEdit {
     Q_OBJECT
 
 public:
+    // What a character becomes on its way in; 0 drops it.
+    using CharacterRule = std::function<char16_t(char16_t)>;
+
     explicit LimitedField(QWidget* parent = nullptr);
 
     // Setting the text counts as a change of the field even when the text
@@ -20,6 +29,8 @@ public:
 
     void setTypingLimit(int characters);
     int typingLimit() const { return limit_; }
+
+    void setCharacterRule(CharacterRule rule);
 
 protected:
     // The click that gives the field the focus keeps the selection its focus
@@ -31,6 +42,7 @@ protected:
 
 private:
     int limit_ = 32767;
+    CharacterRule rule_;
     QString textBefore_;  // the text before the edit in progress
     bool focusedByClick_ = false;
     int keptStart_ = -1;  // the selection to restore when that click ends

@@ -202,7 +202,8 @@ TEST_F(LayoutTest, PicturesHaveTheirSizesAndEveryButtonShowsItsUpPictureAfterThe
         EXPECT_EQ(row.holder.down.deviceIndependentSize().toSize(), row.size);
         EXPECT_NE(row.holder.up.toImage(), row.holder.down.toImage());
         EXPECT_TRUE(showsPicture(row.button, row.holder.up));
-        EXPECT_EQ(row.button->focusPolicy(), Qt::NoFocus);
+        // Tab reaches an image button; a click never gives it the focus.
+        EXPECT_EQ(row.button->focusPolicy(), Qt::TabFocus);
     }
     // Minus and plus are different faces.
     EXPECT_NE(form->Command3[0].up.toImage(), form->Command3[1].up.toImage());
@@ -212,7 +213,9 @@ TEST_F(LayoutTest, FocusStartsOnTheHexEditorAndTabFollowsTheLaidOutOrder) {
     EXPECT_EQ(QApplication::focusWidget(), form->HexEditor);
     const std::vector<QWidget*> order = {form->FScroll1, form->Text3, form->Check1, form->Text4, form->Text2,
                                          form->StoredList1, form->Text5, form->Text1, form->FScroll2,
-                                         form->HexEditor};
+                                         // the image buttons, top to bottom, after all the rest
+                                         form->HexEditorCommand1, form->RangeCommand1[0], form->RangeCommand1[1],
+                                         form->CorruptCommand1, form->HexEditor};
     for (QWidget* expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();

@@ -1,0 +1,116 @@
+// What a screen reader finds in the main window: a name for every control,
+// the captions as labels of their fields, and the image buttons as buttons
+// that a reader can press.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+
+#include "CheckList.h"
+#include "DrawnScroller.h"
+#include "Form1Fixture.h"
+#include "ImageButton.h"
+#include "LimitedField.h"
+#include "RichTextBox.h"
+#include "ToggleButton.h"
+
+namespace kestrel::testing {
+namespace {
+
+class NamesTest : public Form1Fixture {
+protected:
+    void SetUp() override { openWindow(countingBytes(0x26)); }
+};
+
+TEST_F(NamesTest, EveryControlHasANameThatSaysWhatItIs) {
+    Form1& f = *form;
+    const std::pair<QWidget*, const char*> rows[] = {
+        {f.Text1, "Start address"},
+        {f.Text2, "End address"},
+        {f.Text4, "Value to find"},
+        {f.Text5, "Replacement value"},
+        {f.Text3, "Extra value"},
+        {f.Check1, "Extra value position"},
+        {f.StoredList1, "Matches"},
+        {f.HexEditor, "Hex view"},
+        {f.CorruptCommand1, "Corrupt menu"},
+        {f.HexEditorCommand1, "Hex editor menu"},
+        {f.RangeCommand1[0], "Shift range down"},
+        {f.RangeCommand1[1], "Shift range up"},
+    };
+    for (const auto& [control, name] : rows) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->text(QAccessible::Name), name);
+    }
+    // No control that takes the focus goes without a name.
+    for (QWidget* control : f.findChildren<QWidget*>()) {
+        if (control->isWindow() || control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&f)) continue;
+        // The inner parts of the list and the hex window are theirs.
+        bool innerPart = false;
+        for (QWidget* up = control->parentWidget(); up && up != &f; up = up->parentWidget())
+            innerPart = innerPart || qobject_cast<QAbstractScrollArea*>(up) != nullptr;
+        if (innerPart) continue;
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty()) << control->metaObject()->className();
+    }
+}
+
+TEST_F(NamesTest, TheCaptionsLabelTheirFields) {
+    Form1& f = *form;
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {f.Label6[0], f.Text1}, {f.Label6[1], f.Text2}, {f.Label6[2], f.Text4}, {f.Label6[3], f.Text5}};
+    for (const auto& [label, field] : rows) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_EQ(label->buddy(), field);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(field);
+        const auto labels = reader->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.front().first->object(), label);
+    }
+    // The captions keep their texts exactly and give no access key.
+    EXPECT_EQ(f.Label6[0]->text(), "Start at:");
+    EXPECT_EQ(f.Label6[3]->text(), "To:");
+}
+
+TEST_F(NamesTest, ImageButtonsAreButtonsThatAReaderCanPress) {
+    Form1& f = *form;
+    const std::pair<ImageButton*, const char*> buttons[] = {
+        {f.CorruptCommand1, "Corrupt menu"},
+        {f.HexEditorCommand1, "Hex editor menu"},
+        {f.RangeCommand1[0], "Shift range down"},
+        {f.RangeCommand1[1], "Shift range up"},
+    };
+    for (const auto& [button, name] : buttons) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->role(), QAccessible::Button);
+        EXPECT_TRUE(reader->state().focusable);
+        ASSERT_NE(reader->actionInterface(), nullptr);
+        EXPECT_TRUE(reader->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+
+    // Pressed by the reader, the corrupt button opens its menu as Return does.
+    QAccessible::queryAccessibleInterface(f.CorruptCommand1)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(f.mnuCorruptChoices->isVisible());
+    EXPECT_EQ(f.CorruptCommand1->picture().toImage(), f.CorruptCommand2.down.toImage());
+    f.mnuCorruptChoices->hide();
+
+    // And a range button shifts the range, and comes back up.
+    f.Text1->setText("10");
+    f.Text2->setText("20");
+    QAccessible::queryAccessibleInterface(f.RangeCommand1[1])
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(f.Text1->text(), "20");
+    EXPECT_EQ(f.RangeCommand1[1]->picture().toImage(), f.Command3[1].up.toImage());
+}
+
+}  // namespace
+}  // namespace kestrel::testing

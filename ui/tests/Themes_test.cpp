@@ -1,0 +1,257 @@
+// The main window under the desktop's light, dark and high-contrast
+// palettes: it looks the same under each, and every text it paints reads on
+// the background it paints it on (WCAG contrast of 4.5 or more).
+#include <QLabel>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionViewItem>
+
+#include "CheckList.h"
+#include "Contrast.h"
+#include "ControlColours.h"
+#include "DrawnScroller.h"
+#include "Form1Fixture.h"
+#include "LimitedField.h"
+#include "ListingRun.h"
+#include "RichTextBox.h"
+#include "ToggleButton.h"
+
+namespace kestrel::testing {
+namespace {
+
+QPalette PaletteOf(const QColor& window, const QColor& text, const QColor& base, const QColor& highlight,
+                   const QColor& highlightedText) {
+    QPalette p(window);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, window);
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, base);
+        p.setColor(group, QPalette::AlternateBase, base);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::Button, window);
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::Highlight, highlight);
+        p.setColor(group, QPalette::HighlightedText, highlightedText);
+        p.setColor(group, QPalette::Light, window.lighter(150));
+        p.setColor(group, QPalette::Dark, window.darker(150));
+        p.setColor(group, QPalette::Mid, window.darker(120));
+        p.setColor(group, QPalette::Shadow, Qt::black);
+    }
+    return p;
+}
+
+QPalette DarkPalette() {
+    return PaletteOf(QColor(45, 45, 45), Qt::white, QColor(30, 30, 30), QColor(42, 130, 218), Qt::white);
+}
+QPalette HighContrastPalette() { return PaletteOf(Qt::black, Qt::yellow, Qt::black, Qt::cyan, Qt::black); }
+
+// The application's palette for one test, put back afterwards.
+class ApplicationPalette {
+public:
+    explicit ApplicationPalette(const QPalette& palette) : saved_(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~ApplicationPalette() { QApplication::setPalette(saved_); }
+
+private:
+    QPalette saved_;
+};
+
+class ThemesTest : public Form1Fixture {
+protected:
+    void SetUp() override {
+        // A steady cursor: what is painted must not depend on the moment.
+        flashTime_ = QGuiApplication::styleHints()->cursorFlashTime();
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+    }
+    void TearDown() override { QGuiApplication::styleHints()->setCursorFlashTime(flashTime_); }
+
+    // The window with something in every text control: a listed run, a
+    // row shown in the hex window, values and captions.
+    void openFilledWindow() {
+        openWindow(imageWithMatches(64, 16, 5));
+        listingRun(*form, "0", "3F");
+        setOption(*form, 0, false);  // two-byte mode: every field in the active look
+        form->mnuHexLines_Click(1);
+        form->StoredList1->setCurrentRow(1);
+        form->StoredList1_Click();
+        form->Text3->setText("4660");
+        form->StoredList1->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+
+    struct Painted {
+        int textPixels = 0;
+        double contrast = 0;  // the strongest contrast of a text pixel with what lies behind it
+    };
+    // What the control paints with its text against what it paints without,
+    // as it shows in its window (a transparent label on its frame): the
+    // pixels that differ are the text's.
+    static Painted paintedText(QWidget* control, const std::function<void(bool withText)>& show,
+                               QRect region = QRect()) {
+        QWidget* window = control->window();
+        const QRect shown(control->mapTo(window, QPoint(0, 0)), control->size());
+        const auto grab = [&] { return window == control ? control->grab().toImage() : window->grab(shown).toImage(); };
+        show(false);
+        const QImage bare = grab();
+        show(true);
+        const QImage written = grab();
+        if (region.isNull()) region = QRect(QPoint(0, 0), control->size());
+        const qreal ratio = written.devicePixelRatio();
+        Painted painted;
+        for (int y = int(region.top() * ratio); y <= int(region.bottom() * ratio) && y < written.height(); ++y) {
+            for (int x = int(region.left() * ratio); x <= int(region.right() * ratio) && x < written.width(); ++x) {
+                const QRgb ink = written.pixel(x, y);
+                const QRgb back = bare.pixel(x, y);
+                if (ink == back) continue;
+                ++painted.textPixels;
+                painted.contrast = std::max(painted.contrast, ContrastRatio(ink & 0xFFFFFF, back & 0xFFFFFF));
+            }
+        }
+        return painted;
+    }
+
+    struct TextControl {
+        std::string name;
+        QWidget* control;
+        std::function<void(bool)> show;
+        QRect region;
+    };
+    static std::function<void(bool)> fieldText(LimitedField* field, const QString& text) {
+        return [field, text](bool with) { field->setText(with ? text : QString()); };
+    }
+    static std::function<void(bool)> labelText(QLabel* label) {
+        const QString text = label->text();
+        return [label, text](bool with) { label->setText(with ? text : QString()); };
+    }
+
+    // The text controls of the window as it stands; in the inactive look only
+    // those whose text colour is not given (the captions then take the
+    // described dim red, and the reversed-hex labels vanish on purpose).
+    std::vector<TextControl> textControls(bool inactiveLook) {
+        Form1& f = *form;
+        std::vector<TextControl> controls = {
+            {"Text1", f.Text1, fieldText(f.Text1, "ABC123"), {}},
+            {"Text2", f.Text2, fieldText(f.Text2, "DEF456"), {}},
+            {"Text3", f.Text3, fieldText(f.Text3, "4660"), {}},
+            {"Text4", f.Text4, fieldText(f.Text4, "65"), {}},
+            {"Text5", f.Text5, fieldText(f.Text5, "66"), {}},
+        };
+        if (inactiveLook) return controls;
+        for (QLabel* label : {f.Label6[0], f.Label6[1], f.Label6[2], f.Label6[3], f.Label3, f.Label4, f.Label5})
+            controls.push_back({"label " + label->text().toStdString(), label, labelText(label), {}});
+        controls.push_back({"Check1", f.Check1, [&f](bool with) { f.Check1->setText(with ? "extra>>" : ""); }, {}});
+
+        // The list's rows, the check boxes left out: unchecked and not current.
+        CheckList* list = f.StoredList1;
+        list->setCurrentRow(-1);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualItemRect(list->item(0));
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        const int rows = list->rowCount();
+        QRect rowText(QPoint(box.right() + 2, 0), QPoint(list->width() - 1, option.rect.height() * rows));
+        rowText.translate(list->viewport()->mapTo(list, QPoint(0, 0)));
+        controls.push_back({"StoredList1", list,
+                            [this, rows](bool with) {
+                                if (with)
+                                    form->FScroll1_MouseMove(1, 0);
+                                else
+                                    form->StoredList1->removeAllRows();
+                                ASSERT_EQ(form->StoredList1->rowCount(), with ? rows : 0);
+                            },
+                            rowText});
+
+        // A selected row: its text on the selection colour. Blanks of the
+        // same number keep the row and its highlight as they are.
+        const QString selectedText = list->item(1)->text();
+        QRect selectedRow = list->visualItemRect(list->item(1));
+        selectedRow.setLeft(box.right() + 2);
+        selectedRow.translate(list->viewport()->mapTo(list, QPoint(0, 0)));
+        controls.push_back({"StoredList1 selected row", list,
+                            [list, selectedText](bool with) {
+                                list->setCurrentRow(1);
+                                list->item(1)->setText(with ? selectedText : QString(selectedText.size(), QChar(' ')));
+                            },
+                            selectedRow});
+
+        const auto hexText = f.HexEditor->formattedContent();
+        controls.push_back({"HexEditor", f.HexEditor,
+                            [&f, hexText](bool with) {
+                                if (with)
+                                    f.HexEditor->setFormattedContent(hexText);
+                                else
+                                    f.HexEditor->clear();
+                            },
+                            {}});
+        return controls;
+    }
+
+    void expectEveryTextReads(bool inactiveLook) {
+        for (const TextControl& text : textControls(inactiveLook)) {
+            SCOPED_TRACE(text.name);
+            const Painted painted = paintedText(text.control, text.show, text.region);
+            EXPECT_GT(painted.textPixels, 0) << "no text painted";
+            EXPECT_GE(painted.contrast, kReadableContrast);
+        }
+    }
+
+    int flashTime_ = 0;
+};
+
+TEST_F(ThemesTest, EveryTextReadsOnItsBackgroundUnderEachPalette) {
+    const std::pair<const char*, QPalette> palettes[] = {
+        {"light", QApplication::style()->standardPalette()},
+        {"dark", DarkPalette()},
+        {"high contrast", HighContrastPalette()},
+    };
+    for (const auto& [name, palette] : palettes) {
+        SCOPED_TRACE(name);
+        ApplicationPalette applied(palette);
+        openFilledWindow();
+        expectEveryTextReads(false);
+        // The fields of the inactive look take the window's dark background.
+        form->mnuPatterns_Click(1);
+        expectEveryTextReads(true);
+    }
+}
+
+TEST_F(ThemesTest, TheWindowLooksTheSameUnderEachPaletteFromTheStartAndAfterAChange) {
+    const std::pair<const char*, QPalette> themes[] = {{"dark", DarkPalette()},
+                                                       {"high contrast", HighContrastPalette()}};
+    QImage light;
+    {
+        ApplicationPalette applied(QApplication::style()->standardPalette());
+        openFilledWindow();
+        light = form->grab().toImage();
+    }
+    for (const auto& [name, palette] : themes) {
+        ApplicationPalette applied(palette);
+        openFilledWindow();
+        EXPECT_TRUE(form->grab().toImage() == light) << "opened under the " << name << " palette";
+    }
+    // A theme changed while the window is open changes nothing either.
+    ApplicationPalette applied(QApplication::style()->standardPalette());
+    openFilledWindow();
+    ASSERT_TRUE(form->grab().toImage() == light);
+    for (const auto& [name, palette] : themes) {
+        ApplicationPalette changed(palette);
+        QApplication::processEvents();
+        EXPECT_TRUE(form->grab().toImage() == light) << "changed to the " << name << " palette";
+    }
+}
+
+TEST_F(ThemesTest, WithoutTheFixedColoursTheDarkThemesTextWouldNotRead) {
+    // The measure itself: the theme's white text on a light-blue field.
+    ApplicationPalette applied(DarkPalette());
+    LimitedField field;
+    field.resize(60, 24);
+    SetBackColour(&field, RGB(184, 206, 254));
+    const Painted painted = paintedText(&field, fieldText(&field, "123"));
+    EXPECT_GT(painted.textPixels, 0);
+    EXPECT_LT(painted.contrast, kReadableContrast);
+}
+
+}  // namespace
+}  // namespace kestrel::testing
