@@ -3,11 +3,12 @@
 // chooser started in it offscreen, and the time from its construction until
 // its file list holds every file in natural order (its final state). The
 // floor is listing the same folder with readdir and stat alone; the ratio
-// says how much the list costs beyond that.
+// says how much the list costs beyond that. The chooser's own listing and
+// sort are timed apart as well: the rest is the window (the folder tree
+// reading the folders above, the list's layout).
 //
 //   build/bench/chooser_bench [files] [repetitions]
 #include <QApplication>
-#include <QCollator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
@@ -28,7 +29,9 @@
 #include <unistd.h>
 
 #include "CF1.h"
+#include "FolderFiles.h"
 #include "Module1.h"
+#include "NaturalOrder.h"
 #include "RecordingPlatform.h"
 
 namespace {
@@ -88,9 +91,7 @@ int main(int argc, char** argv) {
         std::ofstream(folder / name).put('x');
         expected << QString::fromStdString(name);
     }
-    QCollator natural;
-    natural.setNumericMode(true);
-    natural.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator natural = kestrel::NaturalCollator();
     std::sort(expected.begin(), expected.end(),
               [&](const QString& a, const QString& b) { return natural.compare(a, b) < 0; });
 
@@ -117,8 +118,15 @@ int main(int argc, char** argv) {
         std::printf("round %d: every file listed after %.1f ms, in natural order after %.1f ms%s\n", round + 1,
                     allRows, inOrder, inOrder < 0 ? " (not reached: given up)" : "");
     }
-    std::vector<double> floors;
-    for (int round = 0; round < repetitions; ++round) floors.push_back(floorMilliseconds(folder));
+    std::vector<double> floors, listings;
+    for (int round = 0; round < repetitions; ++round) {
+        floors.push_back(floorMilliseconds(folder));
+        const auto start = Clock::now();
+        std::optional<std::vector<kestrel::ListedFile>> listed =
+            kestrel::ListFolderFiles(QFile::encodeName(QString::fromStdString(folder.string())), false);
+        if (listed) kestrel::SortNaturally(*listed);
+        listings.push_back(millisecondsSince(start));
+    }
     fs::current_path(previous);
     fs::remove_all(folder);
 
@@ -131,6 +139,7 @@ int main(int argc, char** argv) {
     std::printf("%d files, %d rounds (medians)\n", files, repetitions);
     std::printf("%-46s %10.1f ms\n", "chooser: every file listed", median(complete));
     std::printf("%-46s %10.1f ms\n", "chooser: complete list in natural order", listed);
+    std::printf("%-46s %10.1f ms\n", "of which: listing and natural sort", median(listings));
     std::printf("%-46s %10.1f ms\n", "floor: readdir + stat of every entry", floor);
     if (listed >= 0) std::printf("%-46s %10.1f\n", "ratio chooser / floor", listed / floor);
     return listed >= 0 ? 0 : 1;

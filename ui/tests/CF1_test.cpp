@@ -50,7 +50,7 @@ protected:
 
     QStringList filesListed() const { return testing::FilesListed(*chooser); }
     bool waitForFiles(const QStringList& expected) { return testing::WaitForFiles(*chooser, expected); }
-    void doubleClickFile(const QString& name) { testing::DoubleClickFile(*chooser, name); }
+    void doubleClickFile(const QByteArray& name) { testing::DoubleClickFile(*chooser, name); }
 };
 
 TEST_F(CF1Test, WindowAndControlsAsLaidOut) {
