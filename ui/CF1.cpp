@@ -240,7 +240,7 @@ void CF1::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void CF1::dropEvent(QDropEvent* event) {
-    if (fileChosen_) return;
+    if (fileChosen_ || !DroppedFile(*event->mimeData())) return;
     event->acceptProposedAction();
     CF1_DragDrop(*event->mimeData());
 }
