@@ -34,12 +34,13 @@ bool FileListModel::showFolder(const QByteArray& folder) {
     std::optional<std::vector<ListedFile>> listed = listSorted();
     files_ = listed ? std::move(*listed) : std::vector<ListedFile>{};
     endResetModel();
-    watch();
+    watch(listed.has_value());
     return listed.has_value();
 }
 
-void FileListModel::watch() {
+void FileListModel::watch(bool listed) {
     if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+    if (!listed) return;
     const QString path = QFile::decodeName(folder_);
     // A folder whose name does not survive decoding cannot be watched; its
     // list then stays as first read.

@@ -37,7 +37,8 @@ private:
     // The same folder read again; the current and selected files stay so
     // while they are still there.
     void relist();
-    void watch();
+    // Watches the folder shown, if it could be listed.
+    void watch(bool listed);
 
     QByteArray folder_;
     bool showsHidden_ = false;
