@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The file chooser: leaving it without a file, and picking one.
+# The file chooser: leaving it without a file, and picking one, by the mouse
+# and by the keyboard alone.
 # Usage: chooser.sh KESTREL [SCREENSHOT_FOLDER]
 here=$(dirname "$0")
 source "$here/lib.sh"
@@ -9,14 +10,18 @@ e2e_begin "$@"
 program=$(portable_kestrel)
 new_working_file 256
 
-# CANCEL and the frame's close both end Kestrel at once: no settings file,
-# no rescue copy, the working file untouched.
-for way in cancel close-by-frame; do
+# CANCEL, the frame's close and Escape all end Kestrel at once: no settings
+# file, no rescue copy, the working file untouched.
+for way in cancel close-by-frame escape; do
     scenario "leaving the chooser: $way"
     show_chooser "$program" "$FOLDER"
     case $way in
         cancel) click "$CHOOSER" "${CHOOSER_CANCEL[@]}" ;;
         close-by-frame) close_window "$CHOOSER" ;;
+        escape)
+            focus_window "$CHOOSER"
+            keys Escape
+            ;;
     esac
     wait_kestrel_ended
     [ ! -e "$(settings_of "$program")" ] || fail "a settings file was created"
@@ -36,4 +41,21 @@ expect_equal "$(title_of "$MAIN")" "Kestrel" "main window's caption"
 # The first start that reaches the main window leaves an empty settings file.
 [ -f "$(settings_of "$program")" ] || fail "no settings file beside the program"
 expect_equal "$(stat -c %s "$(settings_of "$program")")" 0 "settings file's length at the first start"
+expect_same_file "$ROM" "$ORIGINAL"
+
+# The keyboard alone: the focus starts in the folder tree, Tab goes on to
+# the file list, which chooses its first file, and Return opens it. The
+# main window's close then puts the file back as always.
+scenario "picking the file by the keyboard"
+# The Kestrel of the scenario above closes first, as a person would.
+close_window "$MAIN"
+wait_kestrel_ended
+show_chooser "$program" "$FOLDER"
+focus_window "$CHOOSER"
+keys Tab Return
+MAIN=$(wait_window '^Kestrel$')
+wait_window_gone '^Open$'
+expect_equal "$(title_of "$MAIN")" "Kestrel" "main window's caption"
+close_window "$MAIN"
+wait_kestrel_ended
 expect_same_file "$ROM" "$ORIGINAL"

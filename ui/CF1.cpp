@@ -2,19 +2,21 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 #include <filesystem>
-#include <system_error>
 
-#include "Failure.h"
+#include "DroppedFile.h"
+#include "FileListModel.h"
 #include "Fonts.h"
 #include "Twips.h"
 
@@ -27,6 +29,11 @@ void SetColours(QWidget* widget, QPalette::ColorRole background, const QColor& b
     palette.setColor(background, backColour);
     palette.setColor(text, textColour);
     widget->setPalette(palette);
+}
+
+bool IsReturn(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           !(key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
 }
 
 }  // namespace
@@ -63,10 +70,12 @@ void CF1::buildControls() {
     Dir1->setGeometry(TwipsRect(0, 0, 2895, 3690));
     SetColours(Dir1, QPalette::Base, listBack, QPalette::Text, Qt::black);
 
-    File1Model = new QFileSystemModel(this);
-    File1Model->setFilter(QDir::Files);
+    File1Model = new FileListModel(this);
     File1 = new QListView(this);
     File1->setObjectName(QStringLiteral("File1"));
+    // Every row is one line in one font: laying out a folder of thousands of
+    // files then takes one row's measure instead of each row's.
+    File1->setUniformItemSizes(true);
     File1->setModel(File1Model);
     File1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     File1->setGeometry(TwipsRect(2880, 0, 2895, 3690));
@@ -86,6 +95,9 @@ void CF1::buildControls() {
     }
     Command1[1]->setVisible(false);
     Command1[1]->setEnabled(false);
+    setTabOrder(Dir1, File1);
+    setTabOrder(File1, Command1[0]);
+    setAcceptDrops(true);
 
     // The tree starts at the current directory and the list with it; only
     // the user's later changes of directory run Dir1_Change.
@@ -109,7 +121,13 @@ void CF1::buildControls() {
     connect(Dir1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { followingStart_ = false; });
     Dir1->installEventFilter(this);
     Dir1->viewport()->installEventFilter(this);
-    File1->setRootIndex(File1Model->setRootPath(start));
+    File1->installEventFilter(this);
+    Command1[0]->installEventFilter(this);
+    // The process's own name for the folder, which holds even where it is
+    // not valid text.
+    std::error_code noFolder;
+    const std::filesystem::path here = std::filesystem::current_path(noFolder);
+    File1Model->showFolder(noFolder ? QFile::encodeName(start) : QByteArray::fromStdString(here.native()));
 
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Dir1_Change(); });
     connect(File1, &QAbstractItemView::doubleClicked, this, [this] { File1_DblClick(); });
@@ -126,12 +144,9 @@ QString CF1::Dir1Path() const { return Dir1Model->filePath(Dir1->currentIndex())
 
 void CF1::setDir1Path(const QString& path) { Dir1->setCurrentIndex(Dir1Model->index(path)); }
 
-QString CF1::File1Path() const { return File1Model->rootPath(); }
+QString CF1::File1Path() const { return QFile::decodeName(File1Model->folder()); }
 
-QString CF1::File1FileName() const {
-    const QModelIndex current = File1->currentIndex();
-    return current.isValid() ? File1Model->fileName(current) : QString();
-}
+QString CF1::File1FileName() const { return QFile::decodeName(File1Model->fileName(File1->currentIndex())); }
 
 void CF1::CF1_Load() {
     trap("CF1_Load", [&] {
@@ -144,12 +159,10 @@ void CF1::CF1_Load() {
 
 void CF1::Dir1_Change() {
     trap("Dir1_Change", [&] {
-        const QString path = Dir1Path();
-        // A directory that cannot be listed is a failure, not an empty list.
-        std::error_code error;
-        std::filesystem::directory_iterator listing(QFile::encodeName(path).toStdString(), error);
-        if (error) throw Failure(Failure::FileError, error.message());
-        File1->setRootIndex(File1Model->setRootPath(path));
+        // A folder that cannot be listed (no permission, gone since the tree
+        // showed it) shows no files and the chooser stays: nothing has been
+        // opened yet, so there is nothing to rescue and no reason to end.
+        File1Model->showFolder(QFile::encodeName(Dir1Path()));
     });
 }
 
@@ -160,24 +173,101 @@ void CF1::File1_DblClick() {
 void CF1::Command1_Click(int index) {
     trap("Command1_Click", [&] {
         if (index == 0) EndProcess(module, 0);
-        open_(QFile::encodeName(File1Path()).toStdString(), QFile::encodeName(File1FileName()).toStdString());
-        fileChosen_ = true;
-        close();
+        openFile(File1Model->folder(), File1Model->fileName(File1->currentIndex()));
     });
+}
+
+void CF1::openFile(const QByteArray& directory, const QByteArray& fileName) {
+    // The names go on as bytes: a name that is not valid UTF-8 still names
+    // the real file.
+    open_(directory.toStdString(), fileName.toStdString());
+    fileChosen_ = true;
+    close();
+}
+
+bool CF1::CF1_KeyDown(QObject* target, const QKeyEvent& key) {
+    bool handled = false;
+    trap("CF1_KeyDown", [&] {
+        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
+            handled = true;
+            Command1_Click(0);
+        } else if (key.key() == Qt::Key_H && key.modifiers() == Qt::ControlModifier) {
+            handled = true;
+            toggleHiddenFiles();
+        } else if (IsReturn(key) && target == Command1[0]) {
+            handled = true;
+            Command1_Click(0);
+        } else if (IsReturn(key) && target == File1) {
+            handled = true;
+            const QModelIndex current = File1->currentIndex();
+            if (current.isValid() && File1->selectionModel()->isSelected(current)) File1_DblClick();
+        } else if (IsReturn(key) && target == Dir1) {
+            handled = true;
+            const QModelIndex current = Dir1->currentIndex();
+            if (!current.isValid()) return;
+            Dir1->expand(current);
+            if (File1Path() != Dir1Path()) Dir1_Change();
+        }
+    });
+    return handled;
+}
+
+void CF1::toggleHiddenFiles() {
+    const bool shown = !File1Model->showsHidden();
+    File1Model->setShowsHidden(shown);
+    Dir1Model->setFilter(shown ? Dir1Model->filter() | QDir::Hidden : Dir1Model->filter() & ~QDir::Hidden);
+}
+
+void CF1::CF1_DragDrop(const QMimeData& data) {
+    trap("CF1_DragDrop", [&] {
+        const std::optional<DroppedPath> dropped = DroppedFile(data);
+        if (dropped) openFile(dropped->directory, dropped->fileName);
+    });
+}
+
+void CF1::keyPressEvent(QKeyEvent* event) {
+    if (!CF1_KeyDown(this, *event)) QWidget::keyPressEvent(event);
+}
+
+void CF1::dragEnterEvent(QDragEnterEvent* event) {
+    // Only what a drop would open is welcome: the desktop shows any other
+    // drag as refused.
+    if (!fileChosen_ && DroppedFile(*event->mimeData())) event->acceptProposedAction();
+}
+
+void CF1::dragMoveEvent(QDragMoveEvent* event) {
+    if (!fileChosen_ && DroppedFile(*event->mimeData())) event->acceptProposedAction();
+}
+
+void CF1::dropEvent(QDropEvent* event) {
+    if (fileChosen_ || !DroppedFile(*event->mimeData())) return;
+    event->acceptProposedAction();
+    CF1_DragDrop(*event->mimeData());
 }
 
 bool CF1::eventFilter(QObject* watched, QEvent* event) {
     // The user's own hand on the tree (opening another folder, say) ends the
     // following of the start folder.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-        followingStart_ = false;
-        break;
-    default:
-        break;
+    if (watched == Dir1 || watched == Dir1->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            followingStart_ = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && CF1_KeyDown(watched, *static_cast<QKeyEvent*>(event))) return true;
+    // Tabbing into the list with no file chosen there chooses its first, so
+    // that Return has a file to open (a click chooses its own).
+    if (watched == File1 && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+            !File1->selectionModel()->hasSelection() && File1Model->rowCount() > 0)
+            File1->setCurrentIndex(File1Model->index(0));
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The chooser Kestrel opens with: a directory tree, the files of the chosen
-// directory, and CANCEL. A double-click on a file is the only way to choose;
-// the OPEN button exists but can be neither seen nor clicked.
+// directory, and CANCEL. A double-click on a file chooses it; the OPEN button
+// exists but can be neither seen nor clicked. The keyboard does the same as
+// the mouse (Return opens, Escape cancels, Tab goes round the three
+// controls), and a file dropped onto the chooser opens as if double-clicked.
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -11,11 +13,18 @@
 #include "Trap.h"
 
 class QFileSystemModel;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QKeyEvent;
 class QListView;
+class QMimeData;
 class QPushButton;
 class QTreeView;
 
 namespace kestrel {
+
+class FileListModel;
 
 class CF1 : public QWidget {
     Q_OBJECT
@@ -33,7 +42,7 @@ public:
 
     QFileSystemModel* Dir1Model = nullptr;
     QTreeView* Dir1 = nullptr;
-    QFileSystemModel* File1Model = nullptr;
+    FileListModel* File1Model = nullptr;
     QListView* File1 = nullptr;
     std::array<QPushButton*, 2> Command1{};  // 0 "CANCEL", 1 "OPEN"
 
@@ -48,17 +57,30 @@ public:
     void Dir1_Change();
     void File1_DblClick();
     void Command1_Click(int index);
+    // Keys typed anywhere in the chooser, seen before the control under the
+    // focus sees them; true when the chooser acted on the key.
+    bool CF1_KeyDown(QObject* target, const QKeyEvent& key);
+    // A file dropped onto the chooser.
+    void CF1_DragDrop(const QMimeData& data);
 
 protected:
     // Closing by the frame ends Kestrel as CANCEL does; closing after a file
     // was chosen just lets the main window take over.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
     // Expands the tree down to the folder Kestrel started in and scrolls to it.
     void revealStartFolder(const QString& start);
+    // What OPEN does with a chosen file: the start-up loads it, then the
+    // chooser closes.
+    void openFile(const QByteArray& directory, const QByteArray& fileName);
+    void toggleHiddenFiles();
     OpenAction open_;
     bool fileChosen_ = false;
     bool followingStart_ = true;  // until the user scrolls the tree

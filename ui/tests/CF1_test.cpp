@@ -1,7 +1,12 @@
 #include "CF1.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -11,10 +16,16 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "ChooserGestures.h"
+#include "FileListModel.h"
 #include "RecordingPlatform.h"
 #include "TempDir.h"
 #include "Twips.h"
+#include "WorkingImage.h"
 
 namespace kestrel {
 namespace {
@@ -50,7 +61,7 @@ protected:
 
     QStringList filesListed() const { return testing::FilesListed(*chooser); }
     bool waitForFiles(const QStringList& expected) { return testing::WaitForFiles(*chooser, expected); }
-    void doubleClickFile(const QString& name) { testing::DoubleClickFile(*chooser, name); }
+    void doubleClickFile(const QByteArray& name) { testing::DoubleClickFile(*chooser, name); }
 };
 
 TEST_F(CF1Test, WindowAndControlsAsLaidOut) {
@@ -143,15 +154,100 @@ TEST_F(CF1Test, FileListFollowsTheTree) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(CF1Test, DirectoryThatCannotBeListedFailsDir1Change) {
-    chooser->setDir1Path(start + "/sub");
-    fs::remove_all(dir.file("sub"));
-    chooser->Dir1_Change();
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text,
-              "A \"No such file or directory\" error has occured in \"Dir1_Change\".\r\n\r\n"
-              "Kestrel has repaired your file successfully.");
-    EXPECT_TRUE(platform.ended);
+TEST_F(CF1Test, FolderThatCannotBeListedShowsNoFilesAndTheChooserStays) {
+    // The folder changes between the tree showing it and the click on it:
+    // it is gone, or a file has taken its name. (A folder without read
+    // permission fails the same way, but not for root, who runs CI.)
+    const struct {
+        const char* what;
+        void (*change)(const std::string& folder);
+    } cases[] = {
+        {"gone", [](const std::string& folder) { fs::remove_all(folder); }},
+        {"now a file", [](const std::string& folder) {
+             fs::remove_all(folder);
+             writeBytes(folder, {1, 2});
+         }},
+    };
+    for (const auto& c : cases) {
+        fs::create_directory(dir.file("sub"));
+        writeBytes(dir.file("sub/B.BIN"), {5});
+        chooser->setDir1Path(start + "/sub");
+        ASSERT_TRUE(waitForFiles({"B.BIN"})) << c.what;
+        c.change(dir.file("sub"));
+        chooser->Dir1_Change();
+        EXPECT_EQ(chooser->File1Path(), start + "/sub") << c.what;
+        EXPECT_TRUE(filesListed().isEmpty()) << c.what;
+        EXPECT_TRUE(platform.messages.empty()) << c.what;
+        EXPECT_FALSE(platform.ended) << c.what;
+        EXPECT_TRUE(chooser->isVisible()) << c.what;
+
+        // The chooser goes on working: another folder lists, a file opens.
+        fs::remove_all(dir.file("sub"));
+        chooser->setDir1Path(start);
+        ASSERT_TRUE(waitForFiles({"GAME.SMC", "notes.txt"})) << c.what;
+    }
+    doubleClickFile("GAME.SMC");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].second, "GAME.SMC");
+}
+
+TEST_F(CF1Test, BigFolderIsListedWholeAndInNaturalOrderAtOnce) {
+    // Shuffled names whose numbers have from one to four digits, in both
+    // cases: the list is complete and ordered as soon as the folder change
+    // returns, with no events processed in between.
+    fs::create_directory(dir.file("big"));
+    const int count = 2000;
+    for (int i = count; i >= 1; --i)
+        writeBytes(dir.file("big/" + std::string(i % 2 ? "rom " : "ROM ") + std::to_string((i * 7919) % count + 1) +
+                            ".bin"),
+                   {});
+    chooser->setDir1Path(start + "/big");
+    const QStringList shown = testing::FilesInListOrder(*chooser);
+    ASSERT_EQ(shown.size(), count);
+    for (int n = 1; n <= count; ++n)
+        EXPECT_EQ(shown[n - 1].mid(4), QString::number(n) + ".bin") << "row " << n - 1;
+}
+
+TEST_F(CF1Test, ListFollowsFilesComingAndGoingAndKeepsTheChosenOne) {
+    chooser->File1->setCurrentIndex(chooser->File1Model->indexOf("notes.txt"));
+    writeBytes(dir.file("ALPHA.BIN"), {1});
+    ASSERT_TRUE(waitForFiles({"ALPHA.BIN", "GAME.SMC", "notes.txt"}));
+    fs::remove(dir.file("GAME.SMC"));
+    ASSERT_TRUE(waitForFiles({"ALPHA.BIN", "notes.txt"}));
+    EXPECT_EQ(testing::FilesInListOrder(*chooser), QStringList({"ALPHA.BIN", "notes.txt"}));
+    EXPECT_EQ(chooser->File1FileName(), "notes.txt");
+    EXPECT_TRUE(chooser->File1->selectionModel()->isSelected(chooser->File1->currentIndex()));
+    doubleClickFile("notes.txt");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].second, "notes.txt");
+}
+
+TEST_F(CF1Test, NameThatIsNotUtf8IsListedAndOpensTheRealFile) {
+    // Made as any program may make it, byte for byte.
+    const std::string rawName = "ROM\xff.SMC";
+    const int fd = ::open(dir.file(rawName).c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    const unsigned char content[] = {9, 8, 7, 6};
+    ASSERT_EQ(::write(fd, content, sizeof content), static_cast<ssize_t>(sizeof content));
+    ::close(fd);
+    ASSERT_TRUE(waitForFiles({"GAME.SMC", QString::fromUtf8("ROM\xef\xbf\xbd.SMC"), "notes.txt"}));
+
+    // The start-up's own steps after OPEN: the working file's name, then the load.
+    WorkingImage image;
+    open = [&](const std::string& directory, const std::string& fileName) {
+        opened.emplace_back(directory, fileName);
+        const ChosenPath chosen = SplitChosenPath(directory, fileName);
+        image.FileStem = chosen.FileStem;
+        image.FileTail = chosen.FileTail;
+        image.LoadBaseImage();
+    };
+    doubleClickFile(QByteArray::fromStdString(rawName));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, start.toStdString());
+    EXPECT_EQ(opened[0].second, rawName);
+    EXPECT_EQ(image.FileStem + image.FileTail, start.toStdString() + "/" + rawName);
+    EXPECT_EQ(image.RomImage.bytes(), std::vector<std::uint8_t>(std::begin(content), std::end(content)));
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(CF1Test, DoubleClickOnAFileOpensItAndClosesTheChooser) {
@@ -189,6 +285,209 @@ TEST_F(CF1Test, CancelOrClosingByTheFrameEndsWithoutOpeningOrWritingAnything) {
     }
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(testing::FilesBelow(dir.path()), before);
+}
+
+// ---- the keyboard ----
+
+TEST_F(CF1Test, TabGoesRoundTheTreeTheListAndCancel) {
+    chooser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chooser.get()));
+    chooser->Dir1->setFocus(Qt::OtherFocusReason);
+    const QWidget* forward[] = {chooser->File1, chooser->Command1[0], chooser->Dir1};
+    for (const QWidget* next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    const QWidget* backward[] = {chooser->Command1[0], chooser->File1, chooser->Dir1};
+    for (const QWidget* next : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(platform.ended);
+}
+
+TEST_F(CF1Test, ReturnOnTheChosenFileOpensItAsADoubleClickDoes) {
+    chooser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chooser.get()));
+    // Tabbing into the list chooses its first file; arrows choose another.
+    chooser->Dir1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(chooser->Dir1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), chooser->File1);
+    EXPECT_EQ(chooser->File1FileName(), "GAME.SMC");
+    QTest::keyClick(chooser->File1, Qt::Key_Down);
+    EXPECT_EQ(chooser->File1FileName(), "notes.txt");
+    QTest::keyClick(chooser->File1, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::make_pair(start.toStdString(), std::string("notes.txt")));
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_FALSE(platform.ended);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(CF1Test, ReturnWithNoFileChosenOpensNothing) {
+    chooser->File1->setFocus(Qt::MouseFocusReason);
+    chooser->File1->selectionModel()->clear();
+    QTest::keyClick(chooser->File1, Qt::Key_Return);
+    QTest::keyClick(chooser->File1, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(chooser->isVisible());
+}
+
+TEST_F(CF1Test, FailureOpeningByReturnIsTheButtonHandlers) {
+    open = [](const std::string&, const std::string&) { throw Failure(Failure::FileError, "Is a directory"); };
+    chooser->File1->setCurrentIndex(chooser->File1Model->indexOf("GAME.SMC"));
+    QTest::keyClick(chooser->File1, Qt::Key_Return);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "A \"Is a directory\" error has occured in \"Command1_Click\".\r\n\r\n"
+              "Kestrel has repaired your file successfully.");
+    EXPECT_TRUE(platform.ended);
+}
+
+TEST_F(CF1Test, ReturnOnAFolderEntersIt) {
+    fs::create_directory(dir.file("sub/inner"));
+    chooser->setDir1Path(start + "/sub");
+    const QModelIndex sub = chooser->Dir1Model->index(start + "/sub");
+    ASSERT_FALSE(chooser->Dir1->isExpanded(sub));
+    QTest::keyClick(chooser->Dir1, Qt::Key_Return);
+    EXPECT_TRUE(chooser->Dir1->isExpanded(sub));
+    EXPECT_EQ(chooser->File1Path(), start + "/sub");
+    EXPECT_EQ(filesListed(), QStringList({"B.BIN"}));
+    // Its folders are there to go on with.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser->Dir1Model->rowCount(sub) == 1; }));
+    QTest::keyClick(chooser->Dir1, Qt::Key_Down);
+    EXPECT_EQ(chooser->Dir1Path(), start + "/sub/inner");
+    EXPECT_EQ(chooser->File1Path(), start + "/sub/inner");
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(CF1Test, EscapeAndReturnOnCancelEndAsCancelDoes) {
+    const auto before = testing::FilesBelow(dir.path());
+    const struct {
+        const char* how;
+        QWidget* (*focus)(CF1&);
+        Qt::Key key;
+    } ways[] = {
+        {"Escape in the tree", [](CF1& c) -> QWidget* { return c.Dir1; }, Qt::Key_Escape},
+        {"Escape in the list", [](CF1& c) -> QWidget* { return c.File1; }, Qt::Key_Escape},
+        {"Escape on CANCEL", [](CF1& c) -> QWidget* { return c.Command1[0]; }, Qt::Key_Escape},
+        {"Escape on the window", [](CF1& c) -> QWidget* { return &c; }, Qt::Key_Escape},
+        {"Return on CANCEL", [](CF1& c) -> QWidget* { return c.Command1[0]; }, Qt::Key_Return},
+    };
+    for (const auto& way : ways) {
+        RecordingPlatform ownPlatform;
+        Module1 ownModule{ownPlatform};
+        CF1 ownChooser(ownModule, open);
+        ownChooser.show();
+        QTest::keyClick(way.focus(ownChooser), way.key);
+        EXPECT_TRUE(ownPlatform.ended) << way.how;
+        EXPECT_EQ(ownPlatform.exitCode, 0) << way.how;
+        EXPECT_TRUE(ownPlatform.messages.empty()) << way.how;
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(testing::FilesBelow(dir.path()), before);
+}
+
+TEST_F(CF1Test, CtrlHShowsHiddenFilesAndFolders) {
+    writeBytes(dir.file(".hidden.bin"), {7});
+    fs::create_directory(dir.file(".hidden folder"));
+    const QModelIndex here = chooser->Dir1Model->index(start);
+    auto foldersInTree = [&] { return chooser->Dir1Model->rowCount(here); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return foldersInTree() == 1; }));  // "sub"
+    EXPECT_EQ(filesListed(), QStringList({"GAME.SMC", "notes.txt"}));
+
+    QTest::keyClick(chooser->File1, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(filesListed(), QStringList({".hidden.bin", "GAME.SMC", "notes.txt"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return foldersInTree() == 2; }));
+    doubleClickFile(".hidden.bin");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].second, ".hidden.bin");
+}
+
+TEST_F(CF1Test, CtrlHAgainHidesThem) {
+    writeBytes(dir.file(".hidden.bin"), {7});
+    for (QWidget* at : {static_cast<QWidget*>(chooser->Dir1), static_cast<QWidget*>(chooser->File1)}) {
+        QTest::keyClick(at, Qt::Key_H, Qt::ControlModifier);
+        EXPECT_TRUE(waitForFiles({".hidden.bin", "GAME.SMC", "notes.txt"})) << at->objectName().toStdString();
+        QTest::keyClick(at, Qt::Key_H, Qt::ControlModifier);
+        EXPECT_TRUE(waitForFiles({"GAME.SMC", "notes.txt"})) << at->objectName().toStdString();
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(platform.ended);
+}
+
+// ---- dropping a file ----
+
+// A drop onto the chooser, as the desktop delivers it: the drag enters,
+// moves, and is dropped. True when the chooser took the drag.
+bool DropOnto(CF1& chooser, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = chooser.File1->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&chooser, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&chooser, &drop);
+    return enter.isAccepted();
+}
+
+TEST_F(CF1Test, DroppingOneFileOpensItAsADoubleClickDoes) {
+    // From the folder the list shows and from elsewhere, and a name that is
+    // not valid UTF-8 (its bytes travel percent-encoded).
+    fs::create_directory(dir.file("else"));
+    writeBytes(dir.file("else/OTHER.BIN"), {1});
+    writeBytes(dir.file("else/RAW\xfe.BIN"), {2});
+    const struct {
+        QUrl url;
+        std::string directory;
+        std::string fileName;
+    } cases[] = {
+        {QUrl::fromLocalFile(start + "/GAME.SMC"), start.toStdString(), "GAME.SMC"},
+        {QUrl::fromLocalFile(start + "/else/OTHER.BIN"), start.toStdString() + "/else", "OTHER.BIN"},
+        {QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(start, "/") + "/else/RAW%FE.BIN"),
+         start.toStdString() + "/else", "RAW\xfe.BIN"},
+    };
+    for (const auto& c : cases) {
+        RecordingPlatform ownPlatform;
+        Module1 ownModule{ownPlatform};
+        CF1 ownChooser(ownModule, open);
+        ownChooser.show();
+        opened.clear();
+        EXPECT_TRUE(DropOnto(ownChooser, {c.url})) << c.fileName;
+        ASSERT_EQ(opened.size(), 1u) << c.fileName;
+        EXPECT_EQ(opened[0], std::make_pair(c.directory, c.fileName));
+        EXPECT_FALSE(ownChooser.isVisible()) << c.fileName;
+        EXPECT_FALSE(ownPlatform.ended) << c.fileName;
+        EXPECT_TRUE(ownPlatform.messages.empty()) << c.fileName;
+    }
+}
+
+TEST_F(CF1Test, DropOfAnythingButOneFileIsRefusedAndOpensNothing) {
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir.file("missing"), dir.file("broken"));
+    const auto local = [&](const char* name) { return QUrl::fromLocalFile(start + "/" + name); };
+    const struct {
+        const char* what;
+        QList<QUrl> urls;
+    } cases[] = {
+        {"two files", {local("GAME.SMC"), local("notes.txt")}},
+        {"a folder", {local("sub")}},
+        {"a missing file", {local("gone.bin")}},
+        {"a broken link", {local("broken")}},
+        {"a FIFO", {local("fifo")}},
+        {"a web address", {QUrl("https://example.com/GAME.SMC")}},
+        {"a file on another host", {QUrl("file://elsewhere" + start + "/GAME.SMC")}},
+        {"a NUL in the name", {QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(start, "/") + "/GAME.SMC%00x")}},
+        {"no address at all", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(DropOnto(*chooser, c.urls)) << c.what;
+        EXPECT_TRUE(opened.empty()) << c.what;
+        EXPECT_TRUE(chooser->isVisible()) << c.what;
+        EXPECT_FALSE(platform.ended) << c.what;
+        EXPECT_TRUE(platform.messages.empty()) << c.what;
+    }
 }
 
 }  // namespace

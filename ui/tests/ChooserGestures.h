@@ -1,27 +1,32 @@
 #pragma once
 // What a user does in the chooser, for window tests: wait until the file list
 // shows a folder's files, double-click one of them.
-#include <QFileSystemModel>
 #include <QListView>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
 
 #include "CF1.h"
+#include "FileListModel.h"
 #include "TempDir.h"
 
 namespace kestrel::testing {
 
-inline QStringList FilesListed(const CF1& chooser) {
+// The names the list shows, top to bottom.
+inline QStringList FilesInListOrder(const CF1& chooser) {
     QStringList names;
-    const QModelIndex root = chooser.File1->rootIndex();
-    for (int row = 0; row < chooser.File1Model->rowCount(root); ++row)
-        names << chooser.File1Model->fileName(chooser.File1Model->index(row, 0, root));
+    for (int row = 0; row < chooser.File1Model->rowCount(); ++row)
+        names << chooser.File1Model->index(row).data().toString();
+    return names;
+}
+
+inline QStringList FilesListed(const CF1& chooser) {
+    QStringList names = FilesInListOrder(chooser);
     names.sort();
     return names;
 }
 
-// The list fills in the background; true once it shows exactly these names.
+// The list follows changes on disk; true once it shows exactly these names.
 inline bool WaitForFiles(const CF1& chooser, const QStringList& expected) {
     return QTest::qWaitFor([&] { return FilesListed(chooser) == expected; }, 5000);
 }
@@ -36,8 +41,9 @@ inline const ChooserEnding ChooserEndings[] = {
     {"frame", [](CF1& c) { c.close(); }},
 };
 
-inline void DoubleClickFile(CF1& chooser, const QString& name) {
-    const QModelIndex item = chooser.File1Model->index(chooser.File1Path() + "/" + name);
+// name: the file's name as the folder holds it.
+inline void DoubleClickFile(CF1& chooser, const QByteArray& name) {
+    const QModelIndex item = chooser.File1Model->indexOf(name);
     chooser.File1->scrollTo(item);
     // What the desktop delivers for a double-click: press, release, the
     // double-click in place of the second press, release.
