@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -161,11 +162,11 @@ bool MakePrivateFolder(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, error));
 }
 
-// Moves path into keptFolder under a name that says whose original it is and
-// when it was kept, never over anything that stands there. Returns the new
+// Moves path (a file or a folder) into keptFolder under a name that says
+// whose original it is and when it was kept, never over anything that stands
+// there. Returns the new
 // place, or empty when it could not be moved.
-std::string MoveIntoKept(const std::string& path, const std::string& keptFolder, const std::string& workingFile,
-                         bool isFolder) {
+std::string MoveIntoKept(const std::string& path, const std::string& keptFolder, const std::string& workingFile) {
     if (!MakePrivateFolder(keptFolder)) return {};
     const fs::path name = fs::path(workingFile).filename();
     const std::string stem = name.empty() ? "unknown" : name.stem().string();
@@ -173,17 +174,9 @@ std::string MoveIntoKept(const std::string& path, const std::string& keptFolder,
     const std::string base = keptFolder + "/" + stem + ".original-" + Timestamp(path);
     for (int n = 1; n < 1000; ++n) {
         const std::string target = base + (n > 1 ? "-" + std::to_string(n) : "") + extension;
-        if (isFolder) {
-            std::error_code error;
-            if (fs::exists(fs::symlink_status(target, error))) continue;
-            if (::rename(path.c_str(), target.c_str()) == 0) {
-                SyncFolderOf(target);
-                return target;
-            }
-            return {};
-        }
-        if (::link(path.c_str(), target.c_str()) == 0) {
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
             SyncFolderOf(target);
+            SyncFolderOf(path);
             return target;
         }
         if (errno != EEXIST) return {};
@@ -212,13 +205,13 @@ void Keep(const Leftover& leftover, LeftoverAction action, const std::string& ke
     std::string keptAt;
     bool moved = false;
     if (!leftover.record) {
-        keptAt = MoveIntoKept(leftover.folder, keptFolder, "", true);
+        keptAt = MoveIntoKept(leftover.folder, keptFolder, "");
         moved = !keptAt.empty();
         if (!moved) keptAt = leftover.folder;
     } else {
         struct stat st {};
         const bool copyThere = ::lstat(leftover.copyPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        if (copyThere) keptAt = MoveIntoKept(leftover.copyPath, keptFolder, leftover.record->workingFile, false);
+        if (copyThere) keptAt = MoveIntoKept(leftover.copyPath, keptFolder, leftover.record->workingFile);
         moved = !copyThere || !keptAt.empty();
         if (copyThere && keptAt.empty()) keptAt = leftover.copyPath;
         if (moved) RemoveFolder(leftover.folder);

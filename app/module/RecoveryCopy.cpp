@@ -82,7 +82,8 @@ void RecoveryCopy::BaseImageLoaded(const WorkingImage& image) {
     if (!session_.empty() || !OpenSession()) return;
     std::error_code error;
     workingFile_ = fs::absolute(image.workingFilePath(), error).lexically_normal().string();
-    originalDigest_ = ContentDigest(image.RomImage.data(), image.RomImage.bytes().size());
+    // The digest too is left to the copy's thread: the load does not wait for it.
+    originalDigest_.clear();
     written_.clear();
     StartCopy(image);
 }
@@ -91,14 +92,16 @@ void RecoveryCopy::BaseImageLoaded(const WorkingImage& image) {
 // window; every write over the working file waits for it first.
 void RecoveryCopy::StartCopy(const WorkingImage& image) {
     ++generation_;
-    const RecoveryRecord record{::getpid(), workingFile_, image.RomImage.bytes().size(), originalDigest_,
-                                CopyName(generation_)};
+    RecoveryRecord record{::getpid(), workingFile_, image.RomImage.bytes().size(), originalDigest_,
+                          CopyName(generation_)};
     const std::string older = generation_ > 1 ? CopyName(generation_ - 1) : std::string();
     const std::uint8_t* bytes = image.RomImage.data();
     const std::size_t count = image.RomImage.bytes().size();
     workerFailed_ = false;
-    worker_ = std::thread([this, record, older, bytes, count, session = session_, first = generation_ == 1] {
+    // originalDigest_ is only read again after the thread has been joined.
+    worker_ = std::thread([this, record, older, bytes, count, session = session_, first = generation_ == 1]() mutable {
         try {
+            if (record.originalDigest.empty()) originalDigest_ = record.originalDigest = ContentDigest(bytes, count);
             WriteFileDurably(session + "/" + record.copyName, bytes, count, ExistingFile::Replace, 0600);
             // The session folder's own name must last too.
             if (first) SyncFolderOf(session);
