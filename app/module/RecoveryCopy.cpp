@@ -78,7 +78,25 @@ bool RecoveryCopy::OpenSession() {
     return true;
 }
 
+// The copy is an addition: whatever goes wrong with it must never fail the
+// load, a run or a save. It is dropped instead.
+template <class Step>
+void RecoveryCopy::Guarded(Step&& step) noexcept {
+    try {
+        step();
+    } catch (...) {
+        try {
+            Remove();
+        } catch (...) {
+        }
+    }
+}
+
 void RecoveryCopy::BaseImageLoaded(const WorkingImage& image) {
+    Guarded([&] { StartSession(image); });
+}
+
+void RecoveryCopy::StartSession(const WorkingImage& image) {
     if (!session_.empty() || !OpenSession()) return;
     std::error_code error;
     workingFile_ = fs::absolute(image.workingFilePath(), error).lexically_normal().string();
@@ -127,6 +145,10 @@ void RecoveryCopy::WriteWrittenDigests() {
 }
 
 void RecoveryCopy::WorkingFileWriting(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
+    Guarded([&] { NoteWrite(image, bytes, count); });
+}
+
+void RecoveryCopy::NoteWrite(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
     if (!Settle()) return;
     const bool baseImage = bytes == image.RomImage.data() && count == image.RomImage.bytes().size();
     const std::string digest = baseImage ? originalDigest_ : ContentDigest(bytes, count);
@@ -137,7 +159,12 @@ void RecoveryCopy::WorkingFileWriting(const WorkingImage& image, const std::uint
 }
 
 void RecoveryCopy::BaseImageChanging(const WorkingImage&) {
-    if (!Settle()) return;
+    Guarded([&] {
+        if (Settle()) HoldBackRestore();
+    });
+}
+
+void RecoveryCopy::HoldBackRestore() {
     // Until the new original is on disk the old copy may not be put back
     // over what the working file holds: a crash meanwhile keeps it and asks.
     writtenBeforeChange_ = written_;
@@ -146,6 +173,10 @@ void RecoveryCopy::BaseImageChanging(const WorkingImage&) {
 }
 
 void RecoveryCopy::BaseImageChanged(const WorkingImage& image) {
+    Guarded([&] { FollowChange(image); });
+}
+
+void RecoveryCopy::FollowChange(const WorkingImage& image) {
     if (!Settle()) return;
     const std::string digest = ContentDigest(image.RomImage.data(), image.RomImage.bytes().size());
     if (digest == originalDigest_) {

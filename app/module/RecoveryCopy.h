@@ -45,6 +45,12 @@ public:
     const std::string& sessionFolder() const { return session_; }
 
 private:
+    template <class Step>
+    void Guarded(Step&& step) noexcept;
+    void StartSession(const WorkingImage& image);
+    void NoteWrite(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count);
+    void HoldBackRestore();
+    void FollowChange(const WorkingImage& image);
     bool OpenSession();
     void StartCopy(const WorkingImage& image);
     void WriteWrittenDigests();
