@@ -90,6 +90,22 @@ TEST_F(RecoveryCopyTest, TheCopyFollowsEveryChangeOfTheBaseImage) {
     EXPECT_EQ(kept().first.copyName, before) << "an unchanged image is not written again";
 }
 
+TEST_F(RecoveryCopyTest, ACopyThatCannotFollowIsDroppedAndTheWorkGoesOn) {
+    image.LoadBaseImage();
+    ASSERT_TRUE(copy.Settle());
+    // Something in the way of the next copy's name: the old copy must not
+    // stay to stand for an original that has changed since.
+    fs::create_directory(copy.sessionFolder() + "/original.2");
+    ByteImage run(std::vector<std::uint8_t>(8, 3));
+    image.WriteWorkCopy(run);
+    image.ReloadBaseImage();
+    EXPECT_EQ(image.RomImage.bytes(), std::vector<std::uint8_t>(8, 3));
+    EXPECT_FALSE(copy.Settle());
+    EXPECT_TRUE(fs::is_empty(recoveryFolder));
+    image.WriteBaseImage();
+    EXPECT_EQ(readBytes(dir.file("game.bin")), std::vector<std::uint8_t>(8, 3));
+}
+
 TEST_F(RecoveryCopyTest, RemoveLeavesNothingBehind) {
     image.LoadBaseImage();
     copy.Remove();

@@ -127,6 +127,38 @@ TEST_F(StartupRecoveryTest, AFileAsKestrelLastWroteItGetsTheOriginalBackUnasked)
     }
 }
 
+TEST_F(StartupRecoveryTest, AfterSaveTheSavedContentIsWhatGoesBack) {
+    const auto saved = Bytes(300, 3);
+    const auto later = Bytes(300, 5);
+    {
+        WorkingImage image;
+        const auto copy = session({saved}, image);
+        image.ReloadBaseImage();  // "&Save"
+        ByteImage run(later);
+        image.WriteWorkCopy(run);
+    }
+    recover();
+    EXPECT_EQ(readBytes(workingFile), saved);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(recoveryFolderEmpty());
+}
+
+TEST_F(StartupRecoveryTest, ACrashWhileTheBaseImageChangesKeepsTheOldOriginalAndAsks) {
+    // Killed after "&Save" began and before its new copy was in place: the
+    // file holds what the user adopted, which the old original must not
+    // overwrite unasked.
+    const auto adopted = Bytes(300, 3);
+    {
+        WorkingImage image;
+        const auto copy = session({adopted}, image);
+        copy->BaseImageChanging(image);
+    }
+    recover();
+    EXPECT_EQ(readBytes(workingFile), adopted);
+    expectKeptWithMessage("changed");
+    EXPECT_EQ(readBytes(keptFiles()[0].string()), original);
+}
+
 TEST_F(StartupRecoveryTest, NothingToPutBackLeavesTheFileAndDropsTheCopy) {
     // Never written over; and the original written back by "&Refresh".
     crashedSession();
