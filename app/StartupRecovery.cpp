@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -15,23 +13,11 @@
 #include "ContentDigest.h"
 #include "DurableFile.h"
 #include "FileTransfer.h"
+#include "KeptOriginals.h"
 #include "RecoveryRecord.h"
-#include "StateFolder.h"
 
 namespace kestrel {
 namespace fs = std::filesystem;
-
-LeftoverAction DecideLeftover(const LeftoverFacts& facts) {
-    if (facts.ownerRunning) return LeftoverAction::LeaveAlone;
-    // The record is written once the copy is whole, and nothing goes over the
-    // working file before that: without it the file was never touched.
-    if (!facts.recordPresent) return LeftoverAction::Remove;
-    if (!facts.recordReadable) return LeftoverAction::KeepDamaged;
-    if (facts.file == WorkingFileHolds::Original) return LeftoverAction::Remove;
-    if (!facts.copyIntact) return LeftoverAction::KeepDamaged;
-    if (facts.file == WorkingFileHolds::LastWrite) return LeftoverAction::Restore;
-    return LeftoverAction::Keep;
-}
 
 namespace {
 
@@ -147,43 +133,6 @@ void RemoveFolder(const std::string& folder) {
     SyncFolderOf(folder);
 }
 
-std::string Timestamp(const std::string& path) {
-    struct stat st {};
-    std::time_t when = ::stat(path.c_str(), &st) == 0 ? st.st_mtime : std::time(nullptr);
-    std::tm local {};
-    ::localtime_r(&when, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
-bool MakePrivateFolder(const std::string& folder) {
-    std::error_code error;
-    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, error));
-}
-
-// Moves path (a file or a folder) into keptFolder under a name that says
-// whose original it is and when it was kept, never over anything that stands
-// there. Returns the new
-// place, or empty when it could not be moved.
-std::string MoveIntoKept(const std::string& path, const std::string& keptFolder, const std::string& workingFile) {
-    if (!MakePrivateFolder(keptFolder)) return {};
-    const fs::path name = fs::path(workingFile).filename();
-    const std::string stem = name.empty() ? "unknown" : name.stem().string();
-    const std::string extension = name.empty() ? "" : name.extension().string();
-    const std::string base = keptFolder + "/" + stem + ".original-" + Timestamp(path);
-    for (int n = 1; n < 1000; ++n) {
-        const std::string target = base + (n > 1 ? "-" + std::to_string(n) : "") + extension;
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-            SyncFolderOf(target);
-            SyncFolderOf(path);
-            return target;
-        }
-        if (errno != EEXIST) return {};
-    }
-    return {};
-}
-
 std::string KeptMessage(const Leftover& leftover, LeftoverAction action, const std::string& keptAt) {
     if (!leftover.record)
         return "Kestrel found a copy of an original that it cannot read, left by an earlier start.\n"
@@ -267,11 +216,6 @@ void RecoverLeftoverCopies(const std::string& recoveryFolder, const std::string&
             // the start itself goes on.
         }
     }
-}
-
-std::string KeptOriginalsFolderPath() {
-    const std::string state = StateFolderPath();
-    return state.empty() ? std::string() : state + "/kept";
 }
 
 }  // namespace kestrel

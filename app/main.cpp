@@ -3,6 +3,7 @@
 
 #include "CloseOnSignal.h"
 #include "Form1.h"
+#include "KeptOriginals.h"
 #include "Module1.h"
 #include "QtPlatform.h"
 #include "RecoveryCopy.h"
