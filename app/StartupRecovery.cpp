@@ -143,6 +143,8 @@ std::string KeptMessage(const Leftover& leftover, LeftoverAction action, const s
     if (action == LeftoverAction::KeepDamaged)
         text += "Its copy of the original is damaged, so Kestrel has written nothing over that file.\n"
                 "What is left of the copy is kept in\n";
+    else if (leftover.facts.file == WorkingFileHolds::LastWrite)
+        text += "Kestrel could not write the original back into that file.\nThe original is kept in\n";
     else if (leftover.facts.file == WorkingFileHolds::Gone)
         text += "That file is no longer there, so Kestrel has written nothing.\nThe original is kept in\n";
     else
