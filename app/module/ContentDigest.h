@@ -9,6 +9,7 @@
 
 namespace kestrel {
 
+// Bytes in memory and the same bytes in a file have the same digest.
 std::string ContentDigest(const std::uint8_t* bytes, std::size_t count);
 
 // The digest of a whole open file, read from its first byte; empty when it
