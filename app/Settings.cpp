@@ -7,6 +7,7 @@
 #include "HexText.h"
 #include "LimitedField.h"
 #include "Narrowing.h"
+#include "RecoveryCopy.h"
 #include "ToggleButton.h"
 
 namespace kestrel {
@@ -65,6 +66,7 @@ SettingsRecord CurrentSettings(Form1& form) {
 void Form_Unload(Form1& form, const std::string& settingsPath) {
     form.trap("Form_Unload", [&] {
         form.module.image.WriteBaseImage();
+        EndRecovery(form.module);
         form.Matches.ShrinkToOne();
         const SettingsRecord::Bytes bytes = CurrentSettings(form).encode();
         deleteFileIfPresent(settingsPath);

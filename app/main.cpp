@@ -3,11 +3,15 @@
 
 #include "CloseOnSignal.h"
 #include "Form1.h"
+#include "KeptOriginals.h"
 #include "Module1.h"
 #include "QtPlatform.h"
+#include "RecoveryCopy.h"
+#include "RestoreAtExit.h"
 #include "Settings.h"
 #include "SettingsLocation.h"
 #include "Startup.h"
+#include "StartupRecovery.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -15,6 +19,13 @@ int main(int argc, char** argv) {
     kestrel::QtPlatform platform;
     kestrel::Module1 module(platform);
     kestrel::Startup startup(module);
+
+    // What an earlier Kestrel left behind is sorted out before anything else.
+    const std::string recoveryFolder = kestrel::RecoveryFolderPath();
+    kestrel::RecoverLeftoverCopies(recoveryFolder, kestrel::KeptOriginalsFolderPath(), platform);
+    kestrel::RecoveryCopy recovery(recoveryFolder);
+    kestrel::KeepRecoveryCopy(module, recovery);
+    const kestrel::RestoreAtExit restoreAtExit(module);
 
     const QString settingsFile = kestrel::SettingsFilePath();
     const std::string settingsPath = settingsFile.toStdString();

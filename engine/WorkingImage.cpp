@@ -26,15 +26,18 @@ void WorkingImage::LoadBaseImage() {
     RomImage.bytes().assign(static_cast<std::size_t>(length), 0);
     slot.readFromStart(RomImage.data(), RomImage.bytes().size());
     slot.close();
+    if (observer) observer->BaseImageLoaded(*this);
 }
 
 void WorkingImage::WriteBaseImage() {
+    if (observer) observer->WorkingFileWriting(*this, RomImage.data(), RomImage.bytes().size());
     slot.open(workingFilePath());
     slot.writeFromStart(RomImage.data(), RomImage.bytes().size());
     slot.close();
 }
 
 void WorkingImage::WriteWorkCopy(ByteImage& workCopy) {
+    if (observer) observer->WorkingFileWriting(*this, workCopy.data(), workCopy.bytes().size());
     slot.open(workingFilePath());
     slot.writeFromStart(workCopy.data(), workCopy.bytes().size());
     slot.close();
@@ -49,7 +52,7 @@ void WorkingImage::ReloadBaseImage() {
     slot.open(workingFilePath());
     slot.readFromStart(present.data(), present.size());
     slot.close();
-    std::copy(present.begin(), present.end(), RomImage.bytes().begin());
+    ChangeBaseImage([&](ByteImage& rom) { std::copy(present.begin(), present.end(), rom.bytes().begin()); });
 }
 
 void WorkingImage::WriteRescueCopy() {

@@ -6,6 +6,7 @@
 
 #include "ByteImage.h"
 #include "FileSlot.h"
+#include "WorkingImageObserver.h"
 
 namespace kestrel {
 
@@ -26,6 +27,8 @@ public:
     std::int32_t MaxAddress = 0;
     // File number 1: the only file Kestrel ever has open.
     FileSlot slot;
+    // Told of every load, change and write; none when null.
+    WorkingImageObserver* observer = nullptr;
 
     std::string workingFilePath() const { return FileStem + FileTail; }
     std::string rescueCopyPath() const { return FileStem + " " + FileTail; }
@@ -36,6 +39,14 @@ public:
     void WriteWorkCopy(ByteImage& workCopy);
     // Adopts the working file's present content as the base image, in place.
     void ReloadBaseImage();
+    // Changes the base image in place through change(RomImage), so that the
+    // observer sees the change (saved hex edits).
+    template <class Change>
+    void ChangeBaseImage(Change&& change) {
+        if (observer) observer->BaseImageChanging(*this);
+        change(RomImage);
+        if (observer) observer->BaseImageChanged(*this);
+    }
     // Writes the base image, exactly, to the rescue copy beside the working file.
     void WriteRescueCopy();
 };

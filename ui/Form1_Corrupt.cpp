@@ -14,6 +14,7 @@
 #include "MenuClick.h"
 #include "Narrowing.h"
 #include "PatternRun.h"
+#include "RecoveryCopy.h"
 #include "RichTextBox.h"
 #include "RunPreparation.h"
 #include "SearchRun.h"
@@ -81,6 +82,7 @@ void Form1::RefreshWorkingFile() {
 void Form1::RestartProgram() {
     // A fresh start on another file; this process ends without writing
     // anything back, so the working file keeps the last run's output.
+    EndRecovery(module);
     module.platform.startNewInstance();
     EndProcess(module, 0);
 }

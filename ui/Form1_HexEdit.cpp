@@ -28,7 +28,8 @@ void Form1::HexEditorCommand1_Click() {
     trap("HexEditorCommand1_Click", [&] {
         if (HexEditor->Tag.isEmpty()) return;
         const std::int32_t x = NarrowToInt32(ReadDecimal(HexEditor->Tag.toStdString()));
-        SaveHexText(module.image.RomImage, x, module.WindowFrom, HexEditor->toPlainText().toStdString());
+        const std::string shown = HexEditor->toPlainText().toStdString();
+        module.image.ChangeBaseImage([&](ByteImage& rom) { SaveHexText(rom, x, module.WindowFrom, shown); });
         module.image.WriteBaseImage();
     });
 }

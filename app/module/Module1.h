@@ -14,11 +14,19 @@ constexpr Rgb RGB(int r, int g, int b) {
     return (static_cast<Rgb>(r) << 16) | (static_cast<Rgb>(g) << 8) | static_cast<Rgb>(b);
 }
 
+class RecoveryCopy;
+
 struct Module1 {
     explicit Module1(Platform& platform) : platform(platform) {}
 
     Platform& platform;
     WorkingImage image;
+    // The copy of the original kept in the state folder while the working
+    // file may hold a run's bytes; none when null (RecoveryCopy.h).
+    RecoveryCopy* recovery = nullptr;
+    // Set once the working file needs no more putting back: the close or the
+    // rescue copy saved the original, or "&Open" left the file as it is.
+    bool workingFileSettled = false;
 
     bool HexDigitsAllowed = false;
     std::int16_t PatternIndex = 0;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "RecoveryCopy.h"
+
 namespace kestrel {
 namespace {
 
@@ -60,6 +62,7 @@ void ShowQuietly(Platform& platform, const std::string& text, const std::string&
         // Before any image was loaded there is nothing to rescue, and an empty
         // "rescue" file would only confuse.
         if (!image.RomImage.empty()) image.WriteRescueCopy();
+        EndRecovery(module);
     } catch (...) {
         image.slot.close();
         rescueFailure = AsFailure(std::current_exception());

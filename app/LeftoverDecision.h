@@ -1,0 +1,34 @@
+#pragma once
+// What to do with a recovery copy that an earlier Kestrel left behind, from
+// what the start-up scan found out about it (StartupRecovery.h). Nothing is
+// ever written over a file that Kestrel cannot prove it wrote itself.
+
+namespace kestrel {
+
+// What the working file named in a left-over copy's record holds now.
+enum class WorkingFileHolds {
+    Gone,           // missing, or not a regular file any more
+    Original,       // the copy's original (nothing to put back)
+    LastWrite,      // one of Kestrel's own last writes, as recorded
+    SomethingElse,  // changed since, by someone else
+};
+
+struct LeftoverFacts {
+    bool ownerRunning = false;    // the session folder's lock is held
+    bool recordPresent = false;   // its record file is there
+    bool recordReadable = false;  // ...and passes its check
+    bool copyIntact = false;      // the copy has the record's size and digest
+    WorkingFileHolds file = WorkingFileHolds::Gone;
+};
+
+enum class LeftoverAction {
+    LeaveAlone,   // a running Kestrel's copy
+    Remove,       // nothing to put back: the copy goes, nothing is asked
+    Restore,      // the original goes back over the working file, then the copy goes
+    Keep,         // the file is not Kestrel's doing: it is left, the copy is kept
+    KeepDamaged,  // the copy cannot be trusted: nothing is written, it is kept
+};
+
+LeftoverAction DecideLeftover(const LeftoverFacts& facts);
+
+}  // namespace kestrel

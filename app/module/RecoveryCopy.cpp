@@ -1,0 +1,225 @@
+#include "RecoveryCopy.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ContentDigest.h"
+#include "DurableFile.h"
+#include "FileTransfer.h"
+#include "Module1.h"
+#include "RecoveryRecord.h"
+#include "StateFolder.h"
+
+namespace kestrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kWrittenKept = 2;
+
+std::string CopyName(int generation) { return "original." + std::to_string(generation); }
+
+// Replaces a small file by rename, without flushing it: the list of last
+// writes changes with every run, and a flush there would cost more than the
+// run. A process killed at any moment leaves the old list or the new one;
+// a power cut may leave a damaged one, which reads as "nothing written".
+void ReplaceSmallFile(const std::string& folder, const std::string& name, const std::string& text) {
+    const std::string temporary = folder + "/." + name + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    const bool written = WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                  static_cast<std::int64_t>(text.size()), 0);
+    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), (folder + "/" + name).c_str()) != 0)
+        ::unlink(temporary.c_str());
+}
+
+// Missing folders up to folder are made private to the user.
+bool MakePrivateFolders(const fs::path& folder) {
+    std::error_code error;
+    if (fs::is_directory(folder, error)) return true;
+    if (folder.empty() || folder.parent_path() == folder || !MakePrivateFolders(folder.parent_path())) return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, error));
+}
+
+}  // namespace
+
+RecoveryCopy::RecoveryCopy(std::string recoveryFolder) : recoveryFolder_(std::move(recoveryFolder)) {}
+
+RecoveryCopy::~RecoveryCopy() {
+    if (worker_.joinable()) worker_.join();
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+bool RecoveryCopy::OpenSession() {
+    if (recoveryFolder_.empty() || !MakePrivateFolders(recoveryFolder_)) return false;
+    // Made under a hidden name and locked before it takes its real one, so
+    // that a start-up scan never finds it unlocked while this process lives.
+    std::string building = recoveryFolder_ + "/.new-XXXXXX";
+    if (!::mkdtemp(building.data())) return false;
+    const int fd = ::open(building.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0) ::close(fd);
+        ::rmdir(building.c_str());
+        return false;
+    }
+    const std::string session = recoveryFolder_ + "/" + std::to_string(::getpid()) + "-" +
+                                building.substr(building.size() - 6);
+    if (::rename(building.c_str(), session.c_str()) != 0) {
+        ::close(fd);
+        ::rmdir(building.c_str());
+        return false;
+    }
+    lockFd_ = fd;
+    session_ = session;
+    return true;
+}
+
+// The copy is an addition: whatever goes wrong with it must never fail the
+// load, a run or a save. It is dropped instead.
+template <class Step>
+void RecoveryCopy::Guarded(Step&& step) noexcept {
+    try {
+        step();
+    } catch (...) {
+        try {
+            Remove();
+        } catch (...) {
+        }
+    }
+}
+
+void RecoveryCopy::BaseImageLoaded(const WorkingImage& image) {
+    Guarded([&] { StartSession(image); });
+}
+
+void RecoveryCopy::StartSession(const WorkingImage& image) {
+    if (!session_.empty() || !OpenSession()) return;
+    std::error_code error;
+    workingFile_ = fs::absolute(image.workingFilePath(), error).lexically_normal().string();
+    // The digest too is left to the copy's thread: the load does not wait for it.
+    originalDigest_.clear();
+    written_.clear();
+    StartCopy(image);
+}
+
+// The copy is written on a thread of its own, so that it does not hold up the
+// window; every write over the working file waits for it first.
+void RecoveryCopy::StartCopy(const WorkingImage& image) {
+    ++generation_;
+    RecoveryRecord record{::getpid(), workingFile_, image.RomImage.bytes().size(), originalDigest_,
+                          CopyName(generation_)};
+    const std::string older = generation_ > 1 ? CopyName(generation_ - 1) : std::string();
+    const std::uint8_t* bytes = image.RomImage.data();
+    const std::size_t count = image.RomImage.bytes().size();
+    workerFailed_ = false;
+    // originalDigest_ is only read again after the thread has been joined.
+    worker_ = std::thread([this, record, older, bytes, count, session = session_, first = generation_ == 1]() mutable {
+        try {
+            if (record.originalDigest.empty()) originalDigest_ = record.originalDigest = ContentDigest(bytes, count);
+            WriteFileDurably(session + "/" + record.copyName, bytes, count, ExistingFile::Replace, 0600);
+            // The session folder's own name must last too.
+            if (first) SyncFolderOf(session);
+            const std::string text = EncodeRecord(record);
+            WriteFileDurably(session + "/record", reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                             ExistingFile::Replace, 0600);
+            if (!older.empty()) ::unlink((session + "/" + older).c_str());
+        } catch (...) {
+            workerFailed_ = true;
+        }
+    });
+}
+
+bool RecoveryCopy::Settle() {
+    if (worker_.joinable()) worker_.join();
+    // A copy that could not be written whole must not stand for the original.
+    if (workerFailed_) Drop();
+    return !session_.empty();
+}
+
+void RecoveryCopy::WriteWrittenDigests() {
+    ReplaceSmallFile(session_, "written", EncodeWrittenDigests(written_));
+}
+
+void RecoveryCopy::WorkingFileWriting(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
+    Guarded([&] { NoteWrite(image, bytes, count); });
+}
+
+void RecoveryCopy::NoteWrite(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
+    if (!Settle()) return;
+    const bool baseImage = bytes == image.RomImage.data() && count == image.RomImage.bytes().size();
+    const std::string digest = baseImage ? originalDigest_ : ContentDigest(bytes, count);
+    if (!written_.empty() && written_.back() == digest) return;
+    written_.push_back(digest);
+    if (written_.size() > kWrittenKept) written_.erase(written_.begin());
+    WriteWrittenDigests();
+}
+
+void RecoveryCopy::BaseImageChanging(const WorkingImage&) {
+    Guarded([&] {
+        if (Settle()) HoldBackRestore();
+    });
+}
+
+void RecoveryCopy::HoldBackRestore() {
+    // Until the new original is on disk the old copy may not be put back
+    // over what the working file holds: a crash meanwhile keeps it and asks.
+    writtenBeforeChange_ = written_;
+    written_.clear();
+    WriteWrittenDigests();
+}
+
+void RecoveryCopy::BaseImageChanged(const WorkingImage& image) {
+    Guarded([&] { FollowChange(image); });
+}
+
+void RecoveryCopy::FollowChange(const WorkingImage& image) {
+    if (!Settle()) return;
+    const std::string digest = ContentDigest(image.RomImage.data(), image.RomImage.bytes().size());
+    if (digest == originalDigest_) {
+        written_ = writtenBeforeChange_;
+        WriteWrittenDigests();
+        return;
+    }
+    originalDigest_ = digest;
+    StartCopy(image);
+}
+
+void RecoveryCopy::Remove() {
+    if (worker_.joinable()) worker_.join();
+    Drop();
+}
+
+void RecoveryCopy::Drop() {
+    if (session_.empty()) return;
+    std::error_code error;
+    fs::remove_all(session_, error);
+    SyncFolderOf(session_);
+    ::close(lockFd_);
+    lockFd_ = -1;
+    session_.clear();
+}
+
+std::string RecoveryFolderPath() {
+    const std::string state = StateFolderPath();
+    return state.empty() ? std::string() : state + "/recovery";
+}
+
+void KeepRecoveryCopy(Module1& module, RecoveryCopy& copy) {
+    module.recovery = &copy;
+    module.image.observer = &copy;
+}
+
+void EndRecovery(Module1& module) noexcept {
+    module.workingFileSettled = true;
+    try {
+        if (module.recovery) module.recovery->Remove();
+    } catch (...) {
+        // A copy that stays behind is found and sorted out by the next start.
+    }
+}
+
+}  // namespace kestrel

@@ -1,0 +1,160 @@
+// The recovery copy as the window's load, runs, saves, close, "&Open" and
+// failures meet it, and the exit hook that stands in for a close.
+#include <QTest>
+#include <filesystem>
+
+#include "Form1Fixture.h"
+#include "LimitedField.h"
+#include "RecoveryCopy.h"
+#include "RecoveryRecord.h"
+#include "RestoreAtExit.h"
+#include "RichTextBox.h"
+#include "Settings.h"
+
+namespace kestrel {
+namespace {
+
+using testing::readBytes;
+using testing::writeBytes;
+namespace fs = std::filesystem;
+
+class RecoveryHooksTest : public testing::Form1Fixture {
+protected:
+    std::string recoveryFolder = dir.file("state/Kestrel/recovery");
+    RecoveryCopy copy{recoveryFolder};
+    std::vector<std::uint8_t> rom = countingBytes(256);
+
+    void SetUp() override { KeepRecoveryCopy(module, copy); }
+
+    void open() {
+        openWindow(rom);
+        form->onUnload = [this] { Form_Unload(*form, dir.file("Kestrel.ini")); };
+    }
+
+    // A listing run that replaces the pair 14 15 at address 14.
+    std::vector<std::uint8_t> run() {
+        form->Text2->setText("FF");
+        form->Text4->setText("5396");
+        form->Text5->setText("99");
+        form->mnuCorrupt_Click(0);
+        const auto corrupted = fileBytes();
+        EXPECT_NE(corrupted, rom);
+        return corrupted;
+    }
+
+    bool copyKept() const { return fs::exists(recoveryFolder) && !fs::is_empty(recoveryFolder); }
+
+    std::vector<std::uint8_t> keptOriginal() {
+        EXPECT_TRUE(copy.Settle());
+        std::ifstream in(copy.sessionFolder() + "/record", std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto record = DecodeRecord(text);
+        if (!record) return {};
+        return readBytes(copy.sessionFolder() + "/" + record->copyName);
+    }
+};
+
+TEST_F(RecoveryHooksTest, TheCloseLeavesTheOriginalAndNoCopy) {
+    open();
+    run();
+    EXPECT_EQ(keptOriginal(), rom);
+    form->close();
+    EXPECT_TRUE(platform.ended);
+    EXPECT_EQ(fileBytes(), rom);
+    EXPECT_FALSE(copyKept());
+}
+
+TEST_F(RecoveryHooksTest, OpenLeavesTheRunsBytesAndNoCopy) {
+    open();
+    const auto corrupted = run();
+    form->mnuCorrupt_Click(6);
+    EXPECT_EQ(platform.newInstances, 1);
+    EXPECT_EQ(fileBytes(), corrupted);
+    EXPECT_FALSE(copyKept());
+}
+
+TEST_F(RecoveryHooksTest, SaveAndSavedHexEditsReachTheCopy) {
+    open();
+    const auto corrupted = run();
+    form->mnuCorrupt_Click(7);  // Save
+    EXPECT_EQ(keptOriginal(), corrupted);
+
+    form->mnuHexLines_Click(1);
+    platform.answers.push_back("80");
+    form->mnuHexEditor_Click(1);  // Go To 80
+    form->HexEditor->setFocus();
+    form->HexEditor->setCursorPosition(2 * (1 - module.WindowFrom) - 2);
+    QTest::keyClicks(form->HexEditor, "EE");
+    form->mnuHexEditor_Click(0);  // Save Changes
+    auto edited = corrupted;
+    edited[0x80] = 0xEE;
+    EXPECT_EQ(fileBytes(), edited);
+    EXPECT_EQ(keptOriginal(), edited);
+}
+
+TEST_F(RecoveryHooksTest, TheCopyGoesOnlyOnceTheRescueCopyIsWhole) {
+    open();
+    run();
+    fs::remove(workingFile);
+    fs::create_directory(workingFile);
+    form->mnuCorrupt_Click(0);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, "Small Oops!");
+    EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
+    EXPECT_FALSE(copyKept());
+}
+
+TEST_F(RecoveryHooksTest, AFailedRescueKeepsTheCopy) {
+    open();
+    run();
+    fs::remove(workingFile);
+    fs::create_directory(workingFile);
+    fs::create_directory(dir.file("GAME .SMC"));
+    form->mnuCorrupt_Click(0);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, "Big Oops!");
+    EXPECT_EQ(keptOriginal(), rom);
+}
+
+TEST_F(RecoveryHooksTest, TheExitHookPutsTheOriginalBackOnceOnly) {
+    open();
+    run();
+    PutOriginalBackAtExit(module);
+    EXPECT_EQ(fileBytes(), rom);
+    EXPECT_FALSE(copyKept());
+
+    const std::vector<std::uint8_t> later(256, 0x55);
+    writeBytes(workingFile, later);
+    PutOriginalBackAtExit(module);
+    EXPECT_EQ(fileBytes(), later);
+}
+
+TEST_F(RecoveryHooksTest, TheExitHookDoesNothingAfterTheCloseOrOpen) {
+    for (const int ending : {-1, 6}) {  // the close; "&Open"
+        open();
+        run();
+        if (ending < 0) form->close();
+        else form->mnuCorrupt_Click(ending);
+        ASSERT_TRUE(platform.ended);
+        const std::vector<std::uint8_t> later(256, 0x55);
+        writeBytes(workingFile, later);
+        PutOriginalBackAtExit(module);
+        EXPECT_EQ(fileBytes(), later) << ending;
+        platform.ended = false;
+        module.workingFileSettled = false;
+        form.reset();
+    }
+}
+
+TEST(RestoreAtExit, WithoutALoadedImageTheHookWritesNothing) {
+    testing::TempDir dir;
+    RecordingPlatform platform;
+    Module1 module(platform);
+    module.image.FileStem = dir.file("GAME");
+    module.image.FileTail = ".SMC";
+    PutOriginalBackAtExit(module);
+    EXPECT_FALSE(fs::exists(dir.file("GAME.SMC")));
+}
+
+}  // namespace
+}  // namespace kestrel
