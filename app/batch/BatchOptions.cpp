@@ -42,6 +42,7 @@ const char* const HelpText =
     "The last line printed is the window's caption after the run:\n"
     "\"Kestrel - N matches!\" or \"Kestrel - Pattern Completed!\".\n"
     "\n"
+    "Kestrel's window logs each of its runs as such a command, to make it again:\nruns.log in $XDG_STATE_HOME/Kestrel (~/.local/state/Kestrel); see the README.\n\n"
     "Exit status: 0 done; 1 the range was refused (\"End address must be larger\n"
     "than starting point.\"), nothing written; 2 a bad option or value, or a file\n"
     "that cannot be read or written, nothing written.\n";
