@@ -64,8 +64,8 @@ void Form1::mnuCorrupt_Click(int index) {
             RestartProgram();
             break;
         case 7:
-            runRecorder.BaseImageChanged();
             module.image.ReloadBaseImage();
+            runRecorder.BaseImageChanged(module.image);
             break;
         default:
             // Separators and the options entry: the button stays pressed-looking

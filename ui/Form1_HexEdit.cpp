@@ -28,8 +28,8 @@ void Form1::HexEditorCommand1_Click() {
     trap("HexEditorCommand1_Click", [&] {
         if (HexEditor->Tag.isEmpty()) return;
         const std::int32_t x = NarrowToInt32(ReadDecimal(HexEditor->Tag.toStdString()));
-        runRecorder.BaseImageChanged();
         SaveHexText(module.image.RomImage, x, module.WindowFrom, HexEditor->toPlainText().toStdString());
+        runRecorder.BaseImageChanged(module.image);
         module.image.WriteBaseImage();
     });
 }

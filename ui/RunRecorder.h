@@ -2,13 +2,16 @@
 // The window's side of the run log: after every run, one record of a
 // kestrel-batch command that makes the same bytes. The log is a convenience;
 // nothing that goes wrong with it reaches the run, its failure trap or the user.
-#include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 #include "RunRecipe.h"
 #include "WorkingImage.h"
@@ -21,6 +24,8 @@ class RunRecorder {
 public:
     RunRecorder();
     ~RunRecorder();
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
 
     // End as the user left it, before the range check clamps it: the batch
     // clamps it again and then refuses or accepts the range alike.
@@ -37,21 +42,27 @@ public:
         }
     }
 
-    // The base image was read anew or edited: its digest must be taken again.
-    void BaseImageChanged() noexcept { digest_.reset(); }
+    // The base image was read anew or edited. Its digest is taken again, from
+    // a copy, on a thread of its own: digesting a large image costs many
+    // times what a run does, and the user is seldom that quick to run.
+    void BaseImageChanged(const WorkingImage& image) noexcept;
 
-    // How many times the base image has been digested (once per base image).
+    // How many base images have been digested.
     int digestsTaken() const noexcept { return digestsTaken_; }
 
 private:
     void Append(const WorkingImage& image, const RunRecipe& recipe);
     const std::string& BaseDigest(const WorkingImage& image);
+    void DropDigest() noexcept;
 
     QString endAsTyped_;
     std::optional<std::string> digest_;
-    int digestsTaken_ = 0;
+    std::future<std::string> pending_;
+    std::atomic<int> digestsTaken_ = 0;
     std::unique_ptr<RunLog> log_;
     std::string logFolder_;
+    // Last, so that it stops and joins before what it reports to goes.
+    std::jthread digester_;
 };
 
 }  // namespace kestrel
