@@ -8,7 +8,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
+#include <optional>
 
 #include "RunLog.h"
 #include "ShellSplit.h"
@@ -46,6 +47,28 @@ RunRecipe SearchOf(std::vector<std::int32_t> protect = {}) {
     return recipe;
 }
 
+// The address file a record names with --protect @FILE.
+std::optional<std::string> ProtectFileOf(const std::string& record) {
+    const std::string marker = " --protect @";
+    const std::size_t at = record.find(marker);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t from = at + marker.size();
+    return record.substr(from, record.find(' ', from) - from);
+}
+
+// "2026-12-13T15:39:12+01:00": digits where the pattern has 9, and the offset's sign.
+bool IsIsoTime(const std::string& text) {
+    const std::string pattern = "9999-99-99T99:99:99+99:99";
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool ok = pattern[i] == '9'   ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                        : pattern[i] == '+' ? text[i] == '+' || text[i] == '-'
+                                            : text[i] == pattern[i];
+        if (!ok) return false;
+    }
+    return true;
+}
+
 std::vector<std::int32_t> Addresses(std::int32_t count) {
     std::vector<std::int32_t> addresses;
     for (std::int32_t i = 0; i < count; ++i) addresses.push_back(0x100 + 3 * i);
@@ -70,9 +93,9 @@ TEST_F(RunLogTest, ARecordIsACommentAndOneBatchCommand) {
 
     const std::vector<std::string> lines = LinesOf(TextOf(log.logPath()));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("# \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d " +
-                                                      stem + "\\.SMC sha256=a{64}")))
-        << lines[0];
+    const std::string tail = " " + stem + ".SMC sha256=" + digest;
+    ASSERT_TRUE(lines[0].starts_with("# ") && lines[0].ends_with(tail)) << lines[0];
+    EXPECT_TRUE(IsIsoTime(lines[0].substr(2, lines[0].size() - 2 - tail.size()))) << lines[0];
     EXPECT_EQ(lines[1], "kestrel-batch --start 8 --end 80 --change 4660 --to 22136 --value 0 --before --one-byte "
                         "--no-increase --protect 10,20 " +
                             stem + ".SMC -o " + stem + ".run-1.SMC");
@@ -133,13 +156,9 @@ TEST_F(RunLogTest, ManyProtectedAddressesGoToAFileBesideTheLog) {
 
     const std::vector<std::int32_t> many = Addresses(InlineProtectLimit + 1);
     const std::string text = log.Append(SearchOf(many), stem, ".SMC", "d", 0);
-    const std::smatch found = [&] {
-        std::smatch m;
-        EXPECT_TRUE(std::regex_search(text, m, std::regex("--protect @(\\S+) ")));
-        return m;
-    }();
-    ASSERT_FALSE(found.empty()) << text;
-    const fs::path file = found[1].str();
+    const std::optional<std::string> named = ProtectFileOf(text);
+    ASSERT_TRUE(named) << text;
+    const fs::path file = *named;
     EXPECT_EQ(file.parent_path(), state.path()) << "the file lies beside the log";
     std::string expected;
     for (std::int32_t address : many) {
@@ -152,9 +171,8 @@ TEST_F(RunLogTest, ManyProtectedAddressesGoToAFileBesideTheLog) {
 
     // A second record writes a file of its own.
     const std::string again = log.Append(SearchOf(many), stem, ".SMC", "d", 0);
-    std::smatch second;
-    ASSERT_TRUE(std::regex_search(again, second, std::regex("--protect @(\\S+) ")));
-    EXPECT_NE(second[1].str(), file.string());
+    ASSERT_TRUE(ProtectFileOf(again));
+    EXPECT_NE(*ProtectFileOf(again), file.string());
     EXPECT_EQ(TextOf(file.string()), expected);
 }
 
@@ -166,16 +184,15 @@ TEST_F(RunLogTest, TheLogRotatesAtTenMiBKeepingOneOldFile) {
     EXPECT_EQ(TextOf(log.oldLogPath()), full);
     EXPECT_EQ(TextOf(log.logPath()), record);
 
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(record, m, std::regex("--protect @(\\S+) ")));
-    const std::string protectFile = m[1].str();
+    ASSERT_TRUE(ProtectFileOf(record));
+    const std::string protectFile = *ProtectFileOf(record);
 
     // Filled again, the log replaces the old file; the address file its
     // records named goes with it.
     std::ofstream(log.logPath(), std::ios::binary | std::ios::app) << std::string(RunLogRotateAt - record.size(), 'y');
     const std::string kept = log.Append(SearchOf(Addresses(InlineProtectLimit + 1)), stem, ".SMC", "d", 0);
-    ASSERT_TRUE(std::regex_search(kept, m, std::regex("--protect @(\\S+) ")));
-    const std::string keptFile = m[1].str();
+    ASSERT_TRUE(ProtectFileOf(kept));
+    const std::string keptFile = *ProtectFileOf(kept);
     EXPECT_TRUE(fs::exists(protectFile)) << "still named by runs.log.1";
     std::ofstream(log.logPath(), std::ios::binary | std::ios::app) << std::string(RunLogRotateAt, 'z');
     const std::string last = log.Append(SearchOf(), stem, ".SMC", "d", 0);

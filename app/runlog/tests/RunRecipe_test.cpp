@@ -2,7 +2,8 @@
 // when a field holds a text the batch's options would refuse.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 #include "AddressRange.h"
 #include "MatchTable.h"
@@ -12,6 +13,13 @@ namespace kestrel {
 namespace {
 
 constexpr std::int32_t kMaxAddress = 0xFF;  // a 256-byte image
+
+// What the batch's options take: 1 to `most` digits, hexadecimal or decimal.
+bool BatchDigits(const std::string& text, std::size_t most, bool hex) {
+    return !text.empty() && text.size() <= most && std::all_of(text.begin(), text.end(), [hex](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || (hex && std::isxdigit(static_cast<unsigned char>(c)));
+    });
+}
 
 struct Typed {
     const char* start;
@@ -66,8 +74,6 @@ TEST(RunRecipe, EveryFieldTextGivesTheBatchTheWindowsParameters) {
         {"2", "80", "-65536", "0", "0", 1},                   // non-zero, yet a pair of 00 00
         {"2", "80", "-255", "0", "0"},                        // two bytes whose low pair is below 256
     };
-    const std::regex hexAddress("[0-9A-Fa-f]{1,6}");
-    const std::regex decimalValue("[0-9]{1,5}");
     for (const Typed& typed : cases) {
         SCOPED_TRACE(std::string("start ") + typed.start + " end " + typed.end + " value " + typed.value + " change " +
                      typed.change + " to " + typed.to);
@@ -76,9 +82,9 @@ TEST(RunRecipe, EveryFieldTextGivesTheBatchTheWindowsParameters) {
             SearchRecipe(RunFields{typed.start, typed.end, typed.value, typed.change, typed.to}, kMaxAddress, window,
                          ExclusionList{});
         for (const std::string* text : {&recipe.start, &recipe.end})
-            EXPECT_TRUE(std::regex_match(*text, hexAddress)) << *text;
+            EXPECT_TRUE(BatchDigits(*text, 6, true)) << *text;
         for (const std::string* text : {&recipe.value, &recipe.change, &recipe.to})
-            EXPECT_TRUE(std::regex_match(*text, decimalValue)) << *text;
+            EXPECT_TRUE(BatchDigits(*text, 5, false)) << *text;
         ExpectSameParameters(BatchParameters(recipe), window);
     }
 }

@@ -6,11 +6,11 @@
 #include <QCryptographicHash>
 #include <QTest>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <regex>
 
 #include "BatchOptions.h"
 #include "BatchRun.h"
@@ -235,7 +235,11 @@ TEST_F(RunLogReplay, PatternRunsInBothModes) {
         ASSERT_EQ(form->windowTitle(), "Kestrel - Pattern Completed!");
         const std::string command = expectLastRunMadeAgain();
         const bool draws = c.pattern <= 2;
-        EXPECT_EQ(std::regex_search(command, std::regex(" --seed [0-9]+ ")), draws) << command;
+        const std::size_t seed = command.find(" --seed ");
+        EXPECT_EQ(seed != std::string::npos, draws) << command;
+        if (draws) {
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(command[seed + 8]))) << command;
+        }
         // End as the field held it, even past the image's end: the batch clamps it alike.
         EXPECT_NE(command.find(" --end " + std::string(c.end) + " "), std::string::npos) << command;
     }
@@ -256,9 +260,10 @@ TEST_F(RunLogReplay, ManyProtectedRowsGoThroughAnAddressFile) {
     clickCheckBox(1);
     form->mnuCorrupt_Click(0);
     const std::string command = records().back().command;
-    std::smatch file;
-    ASSERT_TRUE(std::regex_search(command, file, std::regex(" --protect @(\\S+) "))) << command;
-    EXPECT_EQ(fs::path(file[1].str()).parent_path(), state.path() / "Kestrel");
+    const std::size_t at = command.find(" --protect @");
+    ASSERT_NE(at, std::string::npos) << command;
+    const std::string file = command.substr(at + 12, command.find(' ', at + 12) - at - 12);
+    EXPECT_EQ(fs::path(file).parent_path(), state.path() / "Kestrel");
     if (std::string(batch::HelpText).find('@') == std::string::npos)
         GTEST_SKIP() << "this kestrel-batch reads no --protect @FILE";
     expectLastRunMadeAgain();
