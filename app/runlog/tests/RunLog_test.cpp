@@ -148,6 +148,16 @@ TEST_F(RunLogTest, APathWithALineBreakKeepsTheCommentOneLine) {
     EXPECT_EQ(words.back(), odd + ".run-1.bin");
 }
 
+TEST_F(RunLogTest, ARelativeNameWithALeadingDashBecomesAnAbsolutePath) {
+    testing::CurrentDirectory inRoms(roms.path());
+    const std::string text = log.Append(SearchOf(), "-GAME", ".SMC", "d", 0);
+    const std::vector<std::string> words = testing::WordsReadBySh(text.substr(text.find('\n') + 1));
+    ASSERT_GE(words.size(), 3u);
+    // INPUT stands alone, where a leading dash would make it an option.
+    EXPECT_EQ(words[words.size() - 3], (fs::canonical(roms.path()) / "-GAME.SMC").string());
+    EXPECT_EQ(words.back(), (fs::canonical(roms.path()) / "-GAME.run-1.SMC").string());
+}
+
 TEST_F(RunLogTest, ManyProtectedAddressesGoToAFileBesideTheLog) {
     // At the limit the list stays on the line.
     const std::string inlined = log.Append(SearchOf(Addresses(InlineProtectLimit)), stem, ".SMC", "d", 0);

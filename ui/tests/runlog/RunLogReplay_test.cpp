@@ -179,6 +179,14 @@ TEST_F(RunLogReplay, AListingRunWithTwoProtectedRows) {
     EXPECT_EQ(ran[0x40], 0x34);
     const std::string command = expectLastRunMadeAgain();
     EXPECT_NE(command.find(" --protect 20,40 "), std::string::npos) << command;
+
+    // A run without a list honours the marks as well.
+    clickCheckBox(0);  // $10
+    form->mnuCorrupt_Click(1);
+    ASSERT_EQ(form->windowTitle(), "Kestrel - 7 matches!");
+    EXPECT_EQ(fileBytes()[0x10], 0x34);
+    const std::string noList = expectLastRunMadeAgain();
+    EXPECT_NE(noList.find(" --protect 10 "), std::string::npos) << noList;
 }
 
 TEST_F(RunLogReplay, SearchRunsWithEveryOption) {
