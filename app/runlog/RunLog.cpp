@@ -22,11 +22,18 @@ namespace {
 
 constexpr const char* ProtectFilePrefix = "runs.protect-";
 
+// Whether anything, a dangling link included, stands at the name. A name
+// that cannot be looked at (too long, a folder that cannot be searched) is
+// a failure, not a name taken: trying the next number would never end.
 bool Taken(const std::string& path) {
-    std::error_code error;
-    // A dangling link counts: the batch would replace it.
-    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0) return true;
+    if (errno == ENOENT) return false;
+    throw Failure::fromErrno(errno);
 }
+
+// Numbers tried for a free name before giving up.
+constexpr unsigned MostNamesTried = 100000;
 
 std::string PathForComment(const std::string& path) {
     std::string text;
@@ -159,23 +166,24 @@ std::string RunLog::Append(const RunRecipe& recipe, const std::string& fileStem,
 std::string RunLog::NextOutputName(const std::string& fileStem, const std::string& fileTail) {
     // Counting on from the last name used: a record not yet made again must
     // not share its OUTPUT with a later one.
-    for (;; ++nextRun_) {
-        const std::string name = RunOutputName(fileStem, fileTail, nextRun_);
-        if (!Taken(name)) return RunOutputName(fileStem, fileTail, nextRun_++);
+    for (unsigned tried = 0; tried < MostNamesTried; ++tried, ++nextRun_) {
+        if (!Taken(RunOutputName(fileStem, fileTail, nextRun_))) return RunOutputName(fileStem, fileTail, nextRun_++);
     }
+    throw Failure(Failure::FileError, "no free name for the run's output");
 }
 
 std::string RunLog::WriteProtectFile(const std::vector<std::int32_t>& addresses, std::time_t when) {
     const std::string text = ProtectFileText(addresses);
     const std::string base =
         folder_ + "/" + ProtectFilePrefix + std::to_string(when) + "-" + std::to_string(::getpid()) + "-";
-    for (unsigned k = 1;; ++k) {
+    for (unsigned k = 1; k <= MostNamesTried; ++k) {
         const std::string path = base + std::to_string(k) + ".hex";
         if (Taken(path)) continue;
         WriteFileDurably(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), ExistingFile::Keep,
                          0600);
         return path;
     }
+    throw Failure(Failure::FileError, "no free name for the protected addresses");
 }
 
 void RunLog::RotateIfFull(std::uint64_t adding) {

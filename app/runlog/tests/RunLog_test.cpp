@@ -134,6 +134,17 @@ TEST_F(RunLogTest, OutputNamesOverwriteNothing) {
               std::string::npos);
 }
 
+TEST_F(RunLogTest, AnOutputNameTooLongForTheFolderGivesUpAtOnce) {
+    // The working file's name fits; with ".run-1" it no longer does.
+    const std::string longStem = roms.file(std::string(250, 'x'));
+    std::ofstream(longStem + ".SMC") << "rom";
+    ASSERT_TRUE(fs::exists(longStem + ".SMC"));
+    EXPECT_ANY_THROW(log.Append(SearchOf(), longStem, ".SMC", "d", 0));
+    EXPECT_FALSE(fs::exists(log.logPath()));
+    // The next run with a usable name is recorded as usual.
+    EXPECT_NE(log.Append(SearchOf(), stem, ".SMC", "d", 0).find(stem + ".run-"), std::string::npos);
+}
+
 TEST_F(RunLogTest, APathWithALineBreakKeepsTheCommentOneLine) {
     const std::string odd = roms.file("two\nlines \\ it's");
     const std::string text = log.Append(SearchOf(), odd, ".bin", "d", 0);
