@@ -54,9 +54,9 @@ std::string PathForComment(const std::string& path) {
 std::string AbsolutePath(const std::string& path) {
     std::error_code error;
     std::string absolute = std::filesystem::absolute(path, error).string();
-    if (error || absolute.empty()) absolute = path;
+    if (error) absolute = path;
     // The batch reads a word starting with a dash as an option.
-    if (absolute.front() != '/') absolute = "./" + absolute;
+    if (absolute.empty() || absolute.front() != '/') absolute = "./" + absolute;
     return absolute;
 }
 
@@ -72,14 +72,16 @@ struct Descriptor {
 void RemoveProtectFilesOf(const std::string& logPath, const std::string& folder) {
     std::ifstream in(logPath, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::string marker = std::string("/") + ProtectFilePrefix;
+    // As --protect names them: "@", the folder, the file.
+    const std::string marker = "@" + folder + "/" + ProtectFilePrefix;
+    const std::size_t nameOffset = marker.size() - std::string(ProtectFilePrefix).size();
     for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
-        std::size_t end = at + 1;
+        std::size_t end = at + marker.size();
         while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
                                      text[end] == '-'))
             ++end;
         std::error_code ignored;
-        std::filesystem::remove(folder + "/" + text.substr(at + 1, end - at - 1), ignored);
+        std::filesystem::remove(folder + "/" + text.substr(at + nameOffset, end - at - nameOffset), ignored);
     }
 }
 
