@@ -20,6 +20,7 @@
 
 #include "MatchTable.h"
 #include "Module1.h"
+#include "RunRecorder.h"
 #include "Trap.h"
 
 class QAction;
@@ -60,6 +61,8 @@ public:
     MatchTable Matches;
     std::int32_t ListTop = 0;
     bool ScrollerHasFocus = false;
+    // Appends every run to the run log (RunRecorder.h).
+    RunRecorder runRecorder;
 
     // ---- controls ----
     RichTextBox* HexEditor = nullptr;

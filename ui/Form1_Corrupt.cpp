@@ -16,6 +16,7 @@
 #include "PatternRun.h"
 #include "RecoveryCopy.h"
 #include "RichTextBox.h"
+#include "RunRecipe.h"
 #include "RunPreparation.h"
 #include "SearchRun.h"
 #include "ToggleButton.h"
@@ -30,6 +31,13 @@ constexpr Rgb kBusyListBack = RGB(50, 60, 100);
 RunFields ReadRunFields(const Form1& form) {
     return {form.Text1->text().toStdString(), form.Text2->text().toStdString(), form.Text3->text().toStdString(),
             form.Text4->text().toStdString(), form.Text5->text().toStdString()};
+}
+
+// The fields for the run log, End as the user left it before the range check.
+RunFields FieldsAsTyped(const Form1& form) {
+    RunFields fields = ReadRunFields(form);
+    fields.Text2 = form.runRecorder.endAsTyped().toStdString();
+    return fields;
 }
 
 QString WorkingFileCaption(const Module1& module) {
@@ -58,6 +66,7 @@ void Form1::mnuCorrupt_Click(int index) {
             break;
         case 7:
             module.image.ReloadBaseImage();
+            runRecorder.BaseImageChanged(module.image);
             break;
         default:
             // Separators and the options entry: the button stays pressed-looking
@@ -131,6 +140,7 @@ void Form1::CorruptCommand1_Click() {
     setBusy(true);
     SetTextBoxColours(StoredList1, kBusyListBack);
     trap("CorruptCommand1_Click", [&] {
+        runRecorder.KeepEndAsTyped(Text2->text());
         const RangeCheck range =
             CheckRange(Text1->text().toStdString(), Text2->text().toStdString(), module.image.MaxAddress);
         if (!range.accepted) {
@@ -167,6 +177,9 @@ void Form1::CorruptCommand1_Click() {
         SearchResult result = RunSearch(module.image.RomImage, run.parameters, exclusions);
 
         module.image.WriteWorkCopy(result.WorkCopy);
+        runRecorder.Record(module.image, [&] {
+            return SearchRecipe(FieldsAsTyped(*this), module.image.MaxAddress, run.parameters, exclusions);
+        });
         setCaption(QString::fromStdString(SearchCaption(result.ReplacementCount)));
         setBusy(false);
         SetTextBoxColours(StoredList1, BackColour(Text1));
@@ -188,11 +201,18 @@ void Form1::CorruptCommand2_Click() {
         const QAction* chosen = mnuPatterns.at(static_cast<std::size_t>(module.PatternIndex));
         const std::optional<Pattern> pattern = PatternFromCaption(chosen->text().toStdString());
         if (!pattern) throw Failure(Failure::InvalidValue, "Invalid procedure call or argument");
-        // Seeded afresh from the clock, so two runs need not give the same bytes.
-        RandomSource random(SeedFromSeconds(SecondsSinceMidnight()));
+        // Seeded afresh from the clock, so two runs need not give the same
+        // bytes; the run log keeps the seed, so the batch can.
+        const std::uint64_t seed = SeedFromSeconds(SecondsSinceMidnight());
+        RandomSource random(seed);
         ApplyPattern(workCopy, module.image.RomImage, module.RangeFirst, module.RangeLast, step, *pattern, random);
 
         module.image.WriteWorkCopy(workCopy);
+        runRecorder.Record(module.image, [&] {
+            const PatternChoice choice{module.RangeFirst, module.RangeLast, step == 1, *pattern, seed,
+                                       Check1->value() != 0, mnuCorruptOptions[3]->isChecked()};
+            return PatternRecipe(FieldsAsTyped(*this), module.image.MaxAddress, choice);
+        });
         setCaption(QString::fromLatin1(PatternCaption));
         setBusy(false);
         SetTextBoxColours(StoredList1, BackColour(Text1));

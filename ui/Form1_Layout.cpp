@@ -295,6 +295,7 @@ void Form1::LoadWindow() {
     Matches.Reset();
     FScroll1_MouseMove(1, 0.0);  // the list at its top
     module.image.LoadBaseImage();
+    runRecorder.BaseImageChanged(module.image);
     LoadSetUp();
 }
 

@@ -1,0 +1,56 @@
+#pragma once
+// What kestrel-batch needs to make a window's run again: the field texts in
+// the forms the batch accepts, the options, the pattern with the seed it drew
+// from, and the addresses the run left alone.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MatchTable.h"
+#include "PatternRun.h"
+#include "RunPreparation.h"
+#include "SearchRun.h"
+
+namespace kestrel {
+
+struct RunRecipe {
+    std::string start;   // --start, 1 to 6 hex digits
+    std::string end;     // --end, 1 to 6 hex digits
+    std::string change;  // --change, 1 to 5 decimal digits
+    std::string to;      // --to
+    std::string value;   // --value
+    bool before = false;
+    bool oneByte = false;
+    bool increase = true;
+    std::optional<Pattern> pattern;
+    std::optional<std::uint64_t> seed;     // only for patterns that draw
+    std::vector<std::int32_t> protect;     // distinct, in the exclusion list's order
+};
+
+// A search run: the fields as the user left them (End before the range check
+// clamped it: the batch clamps it the same way), the parameters the run used
+// and the exclusion list it honoured. A field text the batch would refuse (a
+// pasted "12x", a stored negative value) is written as a text that gives the
+// batch the same parameters.
+RunRecipe SearchRecipe(const RunFields& fields, std::int32_t maxAddress, const SearchParameters& parameters,
+                       const ExclusionList& exclusions);
+
+struct PatternChoice {
+    std::int32_t rangeFirst = 0;  // 1-based, as the run used them
+    std::int32_t rangeLast = 0;
+    bool oneByte = false;
+    Pattern pattern = Pattern::Random;
+    std::uint64_t seed = 0;
+    // The rest of the window, which a pattern does not read but the record keeps.
+    bool before = false;
+    bool increase = true;
+};
+
+// A pattern run: the fields as the window held them, the range it covered and the seed it drew from.
+RunRecipe PatternRecipe(const RunFields& fields, std::int32_t maxAddress, const PatternChoice& choice);
+
+// The batch's name for a pattern: random, scramble, swap, sloped.
+const char* PatternOptionName(Pattern pattern);
+
+}  // namespace kestrel

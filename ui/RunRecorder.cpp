@@ -1,0 +1,92 @@
+#include "RunRecorder.h"
+
+#include <QCryptographicHash>
+
+#include <ctime>
+#include <vector>
+
+#include "RunLog.h"
+#include "StateFolder.h"
+
+namespace kestrel {
+namespace {
+
+constexpr std::size_t DigestChunk = 1 << 20;
+
+// SHA-256 in lower-case hex; empty when asked to stop first.
+std::string Sha256(const std::uint8_t* bytes, std::size_t size, std::stop_token stop = {}) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (std::size_t at = 0; at < size; at += DigestChunk) {
+        if (stop.stop_requested()) return {};
+        hash.addData(QByteArrayView(bytes + at, static_cast<qsizetype>(std::min(DigestChunk, size - at))));
+    }
+    return hash.result().toHex().toStdString();
+}
+
+}  // namespace
+
+RunRecorder::RunRecorder() = default;
+RunRecorder::~RunRecorder() { DropDigest(); }
+
+void RunRecorder::DropDigest() noexcept {
+    digest_.reset();
+    if (digester_.joinable()) {
+        digester_.request_stop();
+        digester_.join();
+    }
+    pending_ = {};
+}
+
+void RunRecorder::BaseImageChanged(const WorkingImage& image) noexcept {
+    DropDigest();
+    try {
+        std::promise<std::string> promise;
+        std::future<std::string> future = promise.get_future();
+        // A copy: the window may change or replace the image while this runs.
+        std::vector<std::uint8_t> copy = image.RomImage.bytes();
+        digester_ = std::jthread([this, promise = std::move(promise), copy = std::move(copy)](
+                                     std::stop_token stop) mutable {
+            try {
+                std::string digest = Sha256(copy.data(), copy.size(), stop);
+                if (digest.empty()) return;  // dropped: nobody waits for it
+                ++digestsTaken_;
+                promise.set_value(std::move(digest));
+            } catch (...) {
+                promise.set_exception(std::current_exception());
+            }
+        });
+        pending_ = std::move(future);
+    } catch (...) {
+        // No thread or no memory for the copy: the next record digests it.
+        pending_ = {};
+    }
+}
+
+const std::string& RunRecorder::BaseDigest(const WorkingImage& image) {
+    if (!digest_ && pending_.valid()) {
+        try {
+            digest_ = pending_.get();
+        } catch (...) {
+        }
+        pending_ = {};
+    }
+    if (!digest_) {
+        digest_ = Sha256(image.RomImage.data(), image.RomImage.bytes().size());
+        ++digestsTaken_;
+    }
+    return *digest_;
+}
+
+void RunRecorder::Append(const WorkingImage& image, const RunRecipe& recipe) {
+    const std::string folder = MakeStateFolder();
+    if (folder.empty()) return;
+    // The folder can change under a running Kestrel only through its
+    // environment; a new one starts its own numbering.
+    if (!log_ || folder != logFolder_) {
+        log_ = std::make_unique<RunLog>(folder);
+        logFolder_ = folder;
+    }
+    log_->Append(recipe, image.FileStem, image.FileTail, BaseDigest(image), std::time(nullptr));
+}
+
+}  // namespace kestrel

@@ -1,0 +1,68 @@
+#pragma once
+// The window's side of the run log: after every run, one record of a
+// kestrel-batch command that makes the same bytes. The log is a convenience;
+// nothing that goes wrong with it reaches the run, its failure trap or the user.
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "RunRecipe.h"
+#include "WorkingImage.h"
+
+namespace kestrel {
+
+class RunLog;
+
+class RunRecorder {
+public:
+    RunRecorder();
+    ~RunRecorder();
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
+
+    // End as the user left it, before the range check clamps it: the batch
+    // clamps it again and then refuses or accepts the range alike.
+    void KeepEndAsTyped(const QString& text) noexcept { endAsTyped_ = text; }
+    const QString& endAsTyped() const noexcept { return endAsTyped_; }
+
+    // Builds the recipe and appends the record. Never throws.
+    template <class MakeRecipe>
+    void Record(const WorkingImage& image, MakeRecipe&& makeRecipe) noexcept {
+        try {
+            Append(image, makeRecipe());
+        } catch (...) {
+            // A run never fails for its log.
+        }
+    }
+
+    // The base image was read anew or edited. Its digest is taken again, from
+    // a copy, on a thread of its own: digesting a large image costs many
+    // times what a run does, and the user is seldom that quick to run.
+    void BaseImageChanged(const WorkingImage& image) noexcept;
+
+    // How many base images have been digested.
+    int digestsTaken() const noexcept { return digestsTaken_; }
+
+private:
+    void Append(const WorkingImage& image, const RunRecipe& recipe);
+    const std::string& BaseDigest(const WorkingImage& image);
+    void DropDigest() noexcept;
+
+    QString endAsTyped_;
+    std::optional<std::string> digest_;
+    std::future<std::string> pending_;
+    std::atomic<int> digestsTaken_ = 0;
+    std::unique_ptr<RunLog> log_;
+    std::string logFolder_;
+    // Last, so that it stops and joins before what it reports to goes.
+    std::jthread digester_;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,336 @@
+// Every run the window makes leaves a kestrel-batch command in the run log;
+// run on the base image the run started from, that command must write the
+// very bytes the run wrote. Here the window runs offscreen, and the logged
+// line goes through a real shell into the batch tool's own run functions.
+#include <QAction>
+#include <QCryptographicHash>
+#include <QTest>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "BatchOptions.h"
+#include "BatchRun.h"
+#include "CheckList.h"
+#include "Form1Fixture.h"
+#include "ImageFiles.h"
+#include "LimitedField.h"
+#include "ListingRun.h"
+#include "RichTextBox.h"
+#include "RunLog.h"
+#include "ShellSplit.h"
+#include "ToggleButton.h"
+#include "WorkingCopy.h"
+
+namespace kestrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// XDG_STATE_HOME pointed at a folder of the test's own while it runs.
+class ScopedStateHome {
+public:
+    explicit ScopedStateHome(const std::string& path) {
+        if (const char* old = std::getenv("XDG_STATE_HOME")) old_ = old;
+        ::setenv("XDG_STATE_HOME", path.c_str(), 1);
+    }
+    ~ScopedStateHome() { old_ ? ::setenv("XDG_STATE_HOME", old_->c_str(), 1) : ::unsetenv("XDG_STATE_HOME"); }
+
+private:
+    std::optional<std::string> old_;
+};
+
+struct Record {
+    std::string comment;
+    std::string command;
+};
+
+std::string TextOf(const std::string& path) {
+    const Bytes bytes = readBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Sha256(const Bytes& bytes) {
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+// What kestrel-batch does with its words, in this process: OUTPUT's path.
+std::string RunBatchInProcess(const std::vector<std::string>& words) {
+    using namespace kestrel::batch;
+    EXPECT_EQ(words.front(), "kestrel-batch");
+    const BatchOptions options = ParseOptions({words.begin() + 1, words.end()});
+    CheckOutput(options.input, options.output);
+    LoadedInput input(options.input);
+    const PreparedBatch prepared = PrepareBatch(options, input.size());
+    EXPECT_FALSE(prepared.rangeRefused);
+    ReplacedOutput output(options.output);
+    output.startCopy(input);
+    input.load(ReadSpan(prepared));
+    WorkingCopy work(input);
+    RunBatch(options, prepared, input.data(), work, input.size());
+    const WorkingCopy::Result result = work.finish();
+    output.fill(result.bytes, result.changed);
+    output.commit();
+    return options.output;
+}
+
+// 512 bytes climbing by 37, with the pair 34 12 (4660) standing alone at
+// $10, $20, $30, $40 and $50, after the byte 56 at $61, after 56 01 at $72,
+// and before 56 at $80.
+Bytes Fixture() {
+    Bytes rom(512);
+    for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    const auto put = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+        for (std::uint8_t b : bytes) rom[at++] = b;
+    };
+    for (std::size_t at : {0x10, 0x20, 0x30, 0x40, 0x50}) put(at, {0x34, 0x12});
+    put(0x60, {0x00, 0x56, 0x34, 0x12});
+    put(0x70, {0x56, 0x01, 0x34, 0x12});
+    put(0x80, {0x34, 0x12, 0x56});
+    return rom;
+}
+
+class RunLogReplay : public Form1Fixture {
+protected:
+    void SetUp() override { openWindow(original); }
+
+    std::string logPath() const { return state.file("Kestrel/runs.log"); }
+
+    std::vector<Record> records() const {
+        std::vector<Record> found;
+        const std::string text = TextOf(logPath());
+        std::size_t from = 0;
+        for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1) {
+            const std::string line = text.substr(from, nl - from);
+            if (line.starts_with("# "))
+                found.push_back({line, ""});
+            else if (!found.empty())
+                found.back().command += line;
+        }
+        return found;
+    }
+
+    void setFields(const char* start, const char* end, const char* change, const char* to, const char* value) {
+        form->Text1->setText(start);
+        form->Text2->setText(end);
+        form->Text4->setText(change);
+        form->Text5->setText(to);
+        form->Text3->setText(value);
+    }
+
+    void clickCheckBox(int row) {
+        QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, CheckBoxCentre(*form->StoredList1, row));
+    }
+
+    // The last record, made again on the base image the run started from,
+    // must write what the run wrote. Returns the record's command.
+    std::string expectLastRunMadeAgain() {
+        const Bytes ran = fileBytes();
+        EXPECT_NE(ran, module.image.RomImage.bytes()) << "the run changed nothing, so its record proves nothing";
+        const std::vector<Record> all = records();
+        if (all.empty()) {
+            ADD_FAILURE() << "no record in the log";
+            return {};
+        }
+        const Record& last = all.back();
+        EXPECT_TRUE(last.comment.ends_with(" " + workingFile + " sha256=" + Sha256(module.image.RomImage.bytes())))
+            << last.comment;
+
+        // What the close does: the working file holds the base image again.
+        writeBytes(workingFile, module.image.RomImage.bytes());
+        const std::vector<std::string> words = WordsReadBySh(last.command);
+        EXPECT_GE(words.size(), 4u);
+        if (words.size() < 4) return last.command;
+        const std::string& output = words.back();
+        EXPECT_FALSE(fs::exists(output)) << "OUTPUT would overwrite " << output;
+        EXPECT_EQ(fs::path(output).parent_path(), fs::path(workingFile).parent_path());
+        EXPECT_EQ(RunBatchInProcess(words), output);
+        EXPECT_EQ(readBytes(output), ran) << last.command;
+        fs::remove(output);
+        return last.command;
+    }
+
+    TempDir state;
+    ScopedStateHome stateHome{state.path().string()};
+    const Bytes original = Fixture();
+};
+
+TEST_F(RunLogReplay, AListingRunWithTwoProtectedRows) {
+    setOption(*form, 0, false);
+    setOption(*form, 3, true);
+    setFields("8", "100", "4660", "22136", "0");
+    form->mnuCorrupt_Click(0);
+    ASSERT_EQ(form->windowTitle(), "Kestrel - 8 matches!");
+    expectLastRunMadeAgain();
+
+    clickCheckBox(1);  // $20
+    clickCheckBox(3);  // $40
+    form->mnuCorrupt_Click(0);
+    ASSERT_EQ(form->windowTitle(), "Kestrel - 6 matches!");
+    const Bytes ran = fileBytes();
+    EXPECT_EQ(ran[0x20], 0x34) << "a protected row is left alone";
+    EXPECT_EQ(ran[0x40], 0x34);
+    const std::string command = expectLastRunMadeAgain();
+    EXPECT_NE(command.find(" --protect 20,40 "), std::string::npos) << command;
+
+    // A run without a list honours the marks as well.
+    clickCheckBox(0);  // $10
+    form->mnuCorrupt_Click(1);
+    ASSERT_EQ(form->windowTitle(), "Kestrel - 7 matches!");
+    EXPECT_EQ(fileBytes()[0x10], 0x34);
+    const std::string noList = expectLastRunMadeAgain();
+    EXPECT_NE(noList.find(" --protect 10 "), std::string::npos) << noList;
+}
+
+TEST_F(RunLogReplay, SearchRunsWithEveryOption) {
+    struct Case {
+        const char* what;
+        const char* value;
+        bool before;
+        bool oneByte;
+        bool increase;
+        int menuItem;  // 0 "&Corrupt", 1 "....Corrupt (no list)"
+    };
+    const Case cases[] = {
+        {"a run without a list", "0", false, false, true, 1},
+        {"one byte before the match", "86", true, false, true, 0},
+        {"two bytes before the match", "342", true, false, false, 0},
+        {"one byte after the match", "86", false, false, true, 1},
+        {"one-byte search, every value the same", "0", false, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setOption(*form, 0, c.oneByte);
+        setOption(*form, 3, c.increase);
+        if ((form->Check1->value() != 0) != c.before) QTest::mouseClick(form->Check1, Qt::LeftButton);
+        ASSERT_EQ(form->Check1->value() != 0, c.before);
+        setFields("2", "1F0", "4660", "22136", c.value);
+        form->mnuCorrupt_Click(c.menuItem);
+        const std::string command = expectLastRunMadeAgain();
+        EXPECT_EQ(command.find(" --before ") != std::string::npos, c.before) << command;
+        EXPECT_EQ(command.find(" --one-byte ") != std::string::npos, c.oneByte) << command;
+        EXPECT_EQ(command.find(" --no-increase ") != std::string::npos, !c.increase) << command;
+    }
+    // Each qualifier found its one occurrence: the records differ.
+    EXPECT_EQ(records().size(), std::size(cases));
+}
+
+TEST_F(RunLogReplay, PatternRunsInBothModes) {
+    struct Case {
+        int pattern;  // mnuPatterns index: 1 Random, 2 Scramble, 3 Swap, 4 Sloped
+        bool oneByte;
+        const char* start;
+        const char* end;
+    };
+    const Case cases[] = {
+        {1, true, "8", "1F0"},  {1, false, "9", "1F0"}, {2, true, "8", "1F0"}, {2, false, "9", "1F1"},
+        {2, false, "8", "1F0"}, {3, true, "7", "1F0"},  {3, false, "8", "1F0"}, {4, false, "0", "FFFFFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pattern " << c.pattern << (c.oneByte ? " one-byte " : " two-byte ")
+                                          << c.start << "-" << c.end);
+        form->mnuPatterns_Click(c.pattern);
+        setOption(*form, 0, c.oneByte);
+        setFields(c.start, c.end, "4660", "22136", "0");
+        form->mnuCorrupt_Click(0);
+        ASSERT_EQ(form->windowTitle(), "Kestrel - Pattern Completed!");
+        const std::string command = expectLastRunMadeAgain();
+        const bool draws = c.pattern <= 2;
+        const std::size_t seed = command.find(" --seed ");
+        EXPECT_EQ(seed != std::string::npos, draws) << command;
+        if (draws) {
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(command[seed + 8]))) << command;
+        }
+        // End as the field held it, even past the image's end: the batch clamps it alike.
+        EXPECT_NE(command.find(" --end " + std::string(c.end) + " "), std::string::npos) << command;
+    }
+}
+
+TEST_F(RunLogReplay, ManyProtectedRowsGoThroughAnAddressFile) {
+    // A one-byte search for FF, put at every second byte from $100 on;
+    // every row but the first two protected.
+    setOption(*form, 0, true);
+    setFields("2", "1F0", "255", "7", "0");
+    Bytes many = original;
+    for (std::size_t at = 0x100; at < 0x100 + 2 * (InlineProtectLimit + 8); at += 2) many[at] = 0xFF;
+    writeBytes(workingFile, many);
+    form->mnuCorrupt_Click(7);  // "&Save": the file becomes the base image
+    form->mnuCorrupt_Click(0);
+    form->mnuList_Click(0);  // every row protected
+    clickCheckBox(0);
+    clickCheckBox(1);
+    form->mnuCorrupt_Click(0);
+    const std::string command = records().back().command;
+    const std::size_t at = command.find(" --protect @");
+    ASSERT_NE(at, std::string::npos) << command;
+    const std::string file = command.substr(at + 12, command.find(' ', at + 12) - at - 12);
+    EXPECT_EQ(fs::path(file).parent_path(), state.path() / "Kestrel");
+    if (std::string(batch::HelpText).find('@') == std::string::npos)
+        GTEST_SKIP() << "this kestrel-batch reads no --protect @FILE";
+    expectLastRunMadeAgain();
+}
+
+TEST_F(RunLogReplay, TheBaseImageIsDigestedOncePerImage) {
+    setFields("8", "100", "4660", "22136", "0");
+    form->mnuCorrupt_Click(0);
+    form->mnuCorrupt_Click(1);
+    EXPECT_EQ(form->runRecorder.digestsTaken(), 1);
+
+    // "&Save" adopts the run's output: later records name its digest.
+    form->mnuCorrupt_Click(7);
+    setFields("8", "100", "22136", "4660", "0");
+    form->mnuCorrupt_Click(0);
+    EXPECT_EQ(form->runRecorder.digestsTaken(), 2);
+    expectLastRunMadeAgain();
+
+    // So does a saved hex edit.
+    form->mnuHexLines_Click(1);  // one line
+    platform.answers.push_back("90");
+    form->mnuHexEditor_Click(1);  // Go To
+    form->HexEditor->setCursorPosition(14);  // the shown byte
+    form->HexEditor->setFocus();
+    QTest::keyClicks(form->HexEditor, "AB");
+    form->mnuHexEditor_Click(0);
+    ASSERT_EQ(module.image.RomImage(0x90 + 1), 0xAB);
+    form->mnuCorrupt_Click(0);
+    EXPECT_EQ(form->runRecorder.digestsTaken(), 3);
+    expectLastRunMadeAgain();
+}
+
+TEST_F(RunLogReplay, ALogThatCannotBeWrittenChangesNothingAboutTheRun) {
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+    };
+    const Case cases[] = {
+        {"a file where the state folder should be",
+         [&] { writeBytes(state.file("Kestrel"), {'x'}); }},
+        {"a folder where the log should be", [&] { fs::create_directories(logPath()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(state.file("Kestrel"));
+        c.block();
+        form->mnuPatterns_Click(0);
+        setFields("8", "100", "4660", "22136", "0");
+        form->mnuCorrupt_Click(0);
+        EXPECT_EQ(form->windowTitle(), "Kestrel - 8 matches!");
+        EXPECT_NE(fileBytes(), original);
+        form->mnuPatterns_Click(4);
+        form->mnuCorrupt_Click(1);
+        EXPECT_EQ(form->windowTitle(), "Kestrel - Pattern Completed!");
+        EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
+        EXPECT_FALSE(platform.ended);
+        EXPECT_FALSE(fs::is_regular_file(logPath()));
+    }
+}
+
+}  // namespace
+}  // namespace kestrel::testing
