@@ -65,7 +65,7 @@ grep -q 'License: MIT' "$E2E_WORK/unpacked/usr/share/doc/kestrel/copyright" || f
 
 scenario "lintian finds no errors"
 status=0
-lintian --fail-on error --no-tag-display-limit "$deb" >"$E2E_WORK/lintian.log" 2>&1 || status=$?
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$E2E_WORK/lintian.log" 2>&1 || status=$?
 sed 's/^/    /' "$E2E_WORK/lintian.log" >&2
 expect_equal "$status" 0 "lintian's status"
 ! grep -q '^E:' "$E2E_WORK/lintian.log" || fail "lintian reports errors"

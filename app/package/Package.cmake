@@ -18,16 +18,17 @@ set(CPACK_PACKAGE_NAME kestrel)
 set(CPACK_PACKAGE_VENDOR "The Kestrel developers")
 set(CPACK_PACKAGE_CONTACT "The Kestrel developers <kestrel-rom@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "corrupt a ROM file in a controlled and reversible way")
+# The long description, below the summary line: CPack indents each line by
+# one blank and marks the empty line between paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "corrupt a ROM file in a controlled and reversible way
- Kestrel changes bytes of a binary file, a ROM, inside an address range and
- writes the result over the file. It keeps the original in memory: every run
- starts again from it, and closing the window puts the original bytes back.
- .
- Runs search and replace one- or two-byte values or overwrite the range with
- a pattern. Every replacement is listed, a checked row is protected from the
- next run, and a small hex editor shows and edits the bytes around it.
- kestrel-batch runs the same corruption from the command line.")
+    "Kestrel changes bytes of a binary file, a ROM, inside an address range and
+writes the result over the file. It keeps the original in memory: every run
+starts again from it, and closing the window puts the original bytes back.
+
+Runs search and replace one- or two-byte values or overwrite the range with
+a pattern. Every replacement is listed, a checked row is protected from the
+next run, and a small hex editor shows and edits the bytes around it.
+kestrel-batch runs the same corruption from the command line.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
