@@ -29,6 +29,7 @@ depends=$(field Depends)
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
+expect_equal "$(field Recommends)" fonts-liberation "Recommends"
 [[ $(field Maintainer) == *@* ]] || fail "Maintainer has no address: $(field Maintainer)"
 
 scenario "its files"

@@ -38,5 +38,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kestrel-rom.github.io/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's fonts stand in for the classic ones best with Liberation's
+# metric-compatible faces; DejaVu, which Qt's font set-up pulls in, also serves.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
