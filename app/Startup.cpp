@@ -1,32 +1,13 @@
 #include "Startup.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <filesystem>
 
 #include "CF1.h"
+#include "CentredWindow.h"
 #include "Form1.h"
 #include "WorkingImage.h"
 
 namespace kestrel {
-namespace {
-
-void Centre(QWidget& window) {
-    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
-
-// The desktop adds its frame only once the window is shown, so the window is
-// centred again then with its real frame.
-void ShowCentred(QWidget& window) {
-    Centre(window);
-    window.show();
-    Centre(window);
-}
-
-}  // namespace
 
 Startup::Startup(Module1& module) : module_(module), trap_(module) {}
 
@@ -41,6 +22,15 @@ void Startup::Main() {
             });
         chooser_->show();
         module_.SetHexColours();
+    });
+}
+
+void Startup::OpenGivenFile(const std::string& path) {
+    trap_("Main", [&] {
+        module_.HexDigitsAllowed = true;
+        module_.SetHexColours();
+        const std::filesystem::path given(path);
+        OpenChosenFile(given.parent_path().string(), given.filename().string());
     });
 }
 

@@ -21,6 +21,9 @@ public:
     Startup& operator=(const Startup&) = delete;
 
     void Main();
+    // `kestrel FILE`: what Main sets up, then FILE opens as the chooser's
+    // OPEN opens a double-clicked file; the chooser is never shown.
+    void OpenGivenFile(const std::string& path);
     // The main window's load, under its own trap.
     void Form_Load(Form1& form);
 

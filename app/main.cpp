@@ -1,7 +1,12 @@
-// Kestrel's desktop program. It reads no command line: everything starts in Main.
+// Kestrel's desktop program. The command line is read first, before any
+// window: with no FILE everything starts in Main and its chooser; with FILE
+// that file opens directly; help, the version and a bad FILE end right there.
 #include <QApplication>
+#include <QFile>
+#include <cstdio>
 
 #include "CloseOnSignal.h"
+#include "CommandLine.h"
 #include "Form1.h"
 #include "KeptOriginals.h"
 #include "Module1.h"
@@ -14,6 +19,13 @@
 #include "StartupRecovery.h"
 
 int main(int argc, char** argv) {
+    const kestrel::CommandLine command = kestrel::ReadCommandLine(argc, argv);
+    if (command.action == kestrel::CommandLine::Action::Exit) {
+        std::fputs(command.standardOut.toLocal8Bit().constData(), stdout);
+        std::fputs(command.standardErr.toLocal8Bit().constData(), stderr);
+        return command.exitCode;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrel"));
     kestrel::QtPlatform platform;
@@ -36,6 +48,9 @@ int main(int argc, char** argv) {
     startup.Unload = [settingsPath](kestrel::Form1& form) { kestrel::Form_Unload(form, settingsPath); };
     kestrel::CloseOnSignal closeOnSignal([&startup] { startup.RequestClose(); });
 
-    startup.Main();
+    if (command.action == kestrel::CommandLine::Action::OpenFile)
+        startup.OpenGivenFile(QFile::encodeName(command.file).toStdString());
+    else
+        startup.Main();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# An install into a temporary prefix: the programs, the desktop entry and
-# the icons land in their standard places; the installed kestrel runs from
+# An install into a temporary prefix: the programs, the desktop entry, the
+# metainfo, the icons, the manual pages and the completion land in their
+# standard places and pass their validators; the installed kestrel runs from
 # any folder and keeps its settings in the user's configuration folder;
 # the install manifest removes it all again.
 # Usage: install.sh KESTREL BUILD_DIR
@@ -19,16 +20,79 @@ for program in kestrel kestrel-batch; do
 done
 desktop=$prefix/share/applications/kestrel.desktop
 [ -f "$desktop" ] || fail "no desktop entry in share/applications"
-if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
-fi
-grep -qx 'Exec=kestrel' "$desktop" || fail "the desktop entry does not start kestrel"
+desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+grep -qx 'Exec=kestrel %f' "$desktop" || fail "the desktop entry does not start kestrel with the file"
 grep -qx 'Icon=kestrel' "$desktop" || fail "the desktop entry names no kestrel icon"
-for size in 16 32 48 64; do
+
+scenario "the desktop entry offers Kestrel for ROM types the MIME database knows"
+mime_types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n' | sed '/^$/d')
+expect_equal "$(wc -l <<<"$mime_types")" 13 "number of MIME types"
+for type in $mime_types; do
+    [ -f "/usr/share/mime/$type.xml" ] || fail "the MIME database knows no $type"
+done
+for type in vnd.nintendo.snes.rom x-nes-rom x-gba-rom x-genesis-rom x-n64-rom; do
+    grep -qx "application/$type" <<<"$mime_types" || fail "application/$type is not offered"
+done
+
+scenario "the metainfo is valid and names the entry, the licence and a screenshot"
+metainfo=$prefix/share/metainfo/io.github.kestrel_rom.Kestrel.metainfo.xml
+[ -f "$metainfo" ] || fail "no metainfo in share/metainfo"
+appstreamcli validate --no-net "$metainfo" >"$E2E_WORK/appstream.log" 2>&1 ||
+    fail "the metainfo is not valid: $(cat "$E2E_WORK/appstream.log")"
+grep -q '<launchable type="desktop-id">kestrel.desktop</launchable>' "$metainfo" || fail "the metainfo does not name kestrel.desktop"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo names no MIT licence"
+grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no screenshot"
+
+scenario "the icons: every size and a scalable one, the same drawing"
+for size in 16 22 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/kestrel.png
     [ -f "$icon" ] || fail "no ${size}x${size} icon"
     expect_equal "$(identify -format '%wx%h' "$icon")" "${size}x${size}" "size of $icon"
 done
+svg=$prefix/share/icons/hicolor/scalable/apps/kestrel.svg
+[ -f "$svg" ] || fail "no scalable icon"
+grep -q 'viewBox="0 0 64 64"' "$svg" || fail "the scalable icon has no 64 x 64 view box"
+# Each picture is the same tile, wing and bits: the tile's colour fills the
+# same share of each, whatever the size.
+for size in 64 256; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/kestrel.png
+    tile=$(convert "$icon" -alpha off -fill black +opaque 'rgb(50,60,100)' -fill white -opaque 'rgb(50,60,100)' \
+        -format '%[fx:int(mean*100+.5)]' info:)
+    [ "$tile" -ge 40 ] && [ "$tile" -le 70 ] || fail "the ${size} px icon is $tile% tile colour"
+done
+
+scenario "the manual pages render without warnings"
+for page in kestrel kestrel-batch; do
+    file=$prefix/share/man/man1/$page.1.gz
+    [ -f "$file" ] || fail "no manual page $page(1)"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >"$E2E_WORK/$page.txt")
+    [ -z "$warnings" ] || fail "$page(1) renders with warnings: $warnings"
+    grep -q "^NAME" "$E2E_WORK/$page.txt" || fail "$page(1) has no NAME section"
+    grep -q -- "--version" "$E2E_WORK/$page.txt" || fail "$page(1) does not describe --version"
+done
+
+scenario "the bash completion of kestrel-batch: options, pattern names, files"
+completion=$prefix/share/bash-completion/completions/kestrel-batch
+[ -f "$completion" ] || fail "no bash completion for kestrel-batch"
+completions_of() {
+    PATH="$prefix/bin:$PATH" bash -c '
+        source /usr/share/bash-completion/bash_completion
+        source "$1"; shift
+        COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+        _kestrel_batch
+        printf "%s\n" "${COMPREPLY[@]}" | sort' completion "$completion" "$@"
+}
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+    expect_equal "$(completions_of kestrel-batch --pa)" "--pattern" "completing --pa"
+    expect_equal "$(completions_of kestrel-batch --pattern s | tr '\n' ' ')" "scramble sloped swap " "completing a pattern"
+    expect_equal "$(completions_of kestrel-batch --start '')" "" "completing an address"
+    mkdir -p "$E2E_WORK/roms" && : >"$E2E_WORK/roms/game.smc"
+    expect_equal "$(cd "$E2E_WORK" && completions_of kestrel-batch --list roms/ga)" "roms/game.smc" "completing a file"
+    expect_equal "$(cd "$E2E_WORK" && completions_of kestrel-batch --protect @roms/ga)" "@roms/game.smc" "completing a file of addresses"
+else
+    e2e_log "bash-completion is not installed: the completion is not tried"
+fi
+grep -q 'License: MIT' "$prefix/share/doc/kestrel/copyright" || fail "no MIT copyright in share/doc/kestrel"
 
 scenario "the installed kestrel runs from another folder"
 new_working_file 256

@@ -40,6 +40,7 @@ scenario() {
 
 # e2e_begin KESTREL_EXECUTABLE [SCREENSHOT_FOLDER]
 e2e_begin() {
+    e2e_require_display_tools
     E2E_KESTREL=$(readlink -f "$1")
     [ -x "$E2E_KESTREL" ] || { echo "no kestrel executable at $1" >&2; exit 1; }
     E2E_SHOTS=${2:-}
@@ -54,6 +55,33 @@ e2e_begin() {
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     start_display
+}
+
+# The scenarios need an X server, a window manager and a way to type and
+# click; without them a scenario is skipped (exit 77, which ctest reports as
+# skipped), saying what is missing, rather than failed.
+E2E_SKIP=77
+e2e_require_display_tools() {
+    local tool missing=()
+    for tool in Xvfb openbox xdotool "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        printf 'SKIPPED: the end-to-end scenarios need %s, which %s not installed (scripts/setup-deps installs them)\n' \
+            "${missing[*]}" "$([ ${#missing[@]} -eq 1 ] && echo is || echo are)" >&2
+        exit "$E2E_SKIP"
+    fi
+}
+
+# e2e_begin_without_display: the work folder, a home of its own and the
+# clean-up, for scenarios that start no window.
+e2e_begin_without_display() {
+    unset DISPLAY WAYLAND_DISPLAY
+    E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-e2e.XXXXXX")
+    trap e2e_end EXIT
+    trap 'exit 130' INT TERM
+    export HOME="$E2E_WORK/home" XDG_CONFIG_HOME="$E2E_WORK/config" XDG_STATE_HOME="$E2E_WORK/state"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 }
 
 e2e_end() {
@@ -119,11 +147,12 @@ portable_kestrel() {
     printf '%s\n' "$folder/kestrel"
 }
 
-# start_kestrel EXECUTABLE CURRENT_FOLDER: the chooser starts in that folder.
-# Sets KESTREL_PID.
+# start_kestrel EXECUTABLE CURRENT_FOLDER [ARGUMENTS...]: the chooser starts
+# in that folder. Sets KESTREL_PID.
 start_kestrel() {
     local program=$1 folder=$2
-    (cd "$folder" && exec "$program") >>"$E2E_WORK/kestrel.log" 2>&1 &
+    shift 2
+    (cd "$folder" && exec "$program" "$@") >>"$E2E_WORK/kestrel.log" 2>&1 &
     KESTREL_PID=$!
     E2E_PIDS+=("$KESTREL_PID")
 }

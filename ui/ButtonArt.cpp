@@ -114,33 +114,39 @@ QPixmap HelpButtonPicture(bool lit) {
     return labelledPicture(24, 24, 12, QStringLiteral("?"), 15, lit);
 }
 
-QIcon KestrelIcon() {
+void PaintKestrelIcon(QPainter& painter, qreal size) {
     // A falcon's pointed wing over a byte: a dark tile, a yellow swept wing
-    // and a row of bits, one of them flipped.
+    // and a row of bits, one of them flipped. Drawn on a 64-unit square.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 64.0, size / 64.0);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    painter.fillPath(tile, QColor(50, 60, 100));
+    painter.setPen(QPen(QColor(184, 206, 254), 2));
+    painter.drawPath(tile);
+
+    QPainterPath wing;
+    wing.moveTo(10, 34);
+    wing.cubicTo(22, 14, 40, 10, 56, 10);
+    wing.cubicTo(44, 18, 38, 26, 34, 38);
+    wing.cubicTo(26, 32, 18, 32, 10, 34);
+    painter.fillPath(wing, QColor(255, 255, 0));
+
+    for (int bit = 0; bit < 6; ++bit) {
+        const QRectF cell(9 + bit * 8, 44, 6, 10);
+        painter.fillRect(cell, bit == 3 ? QColor(200, 100, 100) : QColor(184, 206, 254));
+    }
+    painter.restore();
+}
+
+QIcon KestrelIcon() {
     QIcon icon;
     for (const int size : {16, 32, 48, 64}) {
         QPixmap picture(size, size);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 64.0, size / 64.0);
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-        painter.fillPath(tile, QColor(50, 60, 100));
-        painter.setPen(QPen(QColor(184, 206, 254), 2));
-        painter.drawPath(tile);
-
-        QPainterPath wing;
-        wing.moveTo(10, 34);
-        wing.cubicTo(22, 14, 40, 10, 56, 10);
-        wing.cubicTo(44, 18, 38, 26, 34, 38);
-        wing.cubicTo(26, 32, 18, 32, 10, 34);
-        painter.fillPath(wing, QColor(255, 255, 0));
-
-        for (int bit = 0; bit < 6; ++bit) {
-            const QRectF cell(9 + bit * 8, 44, 6, 10);
-            painter.fillRect(cell, bit == 3 ? QColor(200, 100, 100) : QColor(184, 206, 254));
-        }
+        PaintKestrelIcon(painter, size);
         painter.end();
         icon.addPixmap(picture);
     }

@@ -1,0 +1,60 @@
+// `kestrel FILE`: the given file opens as a double-click in the chooser opens
+// one, and the chooser never shows.
+#include <QApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include "CF1.h"
+#include "Form1.h"
+#include "RecordingPlatform.h"
+#include "Startup.h"
+#include "TempDir.h"
+
+namespace kestrel {
+namespace {
+
+using testing::readBytes;
+using testing::TempDir;
+using testing::writeBytes;
+
+class StartupGivenFileTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    RecordingPlatform platform;
+    Module1 module{platform};
+    Startup startup{module};
+    std::vector<std::uint8_t> game = std::vector<std::uint8_t>(600, 0x5A);
+
+    void SetUp() override { writeBytes(dir.file("GAME.SMC"), game); }
+};
+
+TEST_F(StartupGivenFileTest, TheGivenFileLoadsAndTheMainWindowShowsWithoutTheChooser) {
+    bool shownBeforeLoadEnded = true;
+    startup.ReadAndApplySettings = [&](Form1& form) { shownBeforeLoadEnded = form.isVisible(); };
+    startup.OpenGivenFile(dir.file("GAME.SMC"));
+
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(platform.ended);
+    EXPECT_EQ(startup.chooser(), nullptr);
+    EXPECT_EQ(module.image.FileStem, dir.file("GAME"));
+    EXPECT_EQ(module.image.FileTail, ".SMC");
+    EXPECT_EQ(module.image.RomImage.bytes(), game);
+    // What Main sets is set here too: the hex window and the key filter need it.
+    EXPECT_TRUE(module.HexDigitsAllowed);
+    EXPECT_EQ(module.HexAltColour, RGB(255, 255, 255));
+    EXPECT_EQ(module.HexBaseColour, RGB(175, 175, 255));
+    EXPECT_EQ(module.HexMarkColour, RGB(255, 255, 125));
+    EXPECT_FALSE(shownBeforeLoadEnded);
+
+    Form1* form = startup.mainWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<CF1*>(window) != nullptr && window->isVisible()) << "a chooser is shown";
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_LE((form->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    EXPECT_EQ(readBytes(dir.file("GAME.SMC")), game);
+}
+
+}  // namespace
+}  // namespace kestrel
