@@ -272,8 +272,6 @@ TEST_F(RunLogReplay, ManyProtectedRowsGoThroughAnAddressFile) {
     ASSERT_NE(at, std::string::npos) << command;
     const std::string file = command.substr(at + 12, command.find(' ', at + 12) - at - 12);
     EXPECT_EQ(fs::path(file).parent_path(), state.path() / "Kestrel");
-    if (std::string(batch::HelpText).find('@') == std::string::npos)
-        GTEST_SKIP() << "this kestrel-batch reads no --protect @FILE";
     expectLastRunMadeAgain();
 }
 
