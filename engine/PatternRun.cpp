@@ -1,10 +1,13 @@
 #include "PatternRun.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "Failure.h"
 #include "Narrowing.h"
@@ -60,8 +63,8 @@ void RandomBytes(std::uint8_t* work, const Touched& range, Draw& draw) {
     }
 }
 
-// Asks for memory a few draws before it is needed: the candidates of a
-// scramble lie anywhere in the range, so waiting for each would dominate.
+// Asks for memory before it is needed: the bytes a scramble takes lie
+// anywhere in the range, and waiting for each in turn would dominate.
 inline void FetchAhead(const void* address) {
 #if defined(__GNUC__)
     __builtin_prefetch(address);
@@ -70,38 +73,59 @@ inline void FetchAhead(const void* address) {
 #endif
 }
 
-template <typename Draw>
+template <std::int32_t Step, typename Draw>
 void ScrambleBytes(std::uint8_t* work, const std::uint8_t* rom, const Touched& range, Draw& draw) {
     // Each touched byte takes the byte of a random candidate (an index of the
     // range's parity in two-byte mode), or, when that one is already taken,
     // of the next free candidate upwards, wrapping to the range's start.
-    // Candidates and touched bytes are the same indices, so this permutes them.
+    // Candidates and touched bytes are the same indices, so this permutes
+    // them. Candidate s (from 0) is the index range.first + s × Step.
     const std::int32_t n = range.count();
     NextFreeSlot slots(n);
     const std::int32_t parity = range.first % 2;
     const double width = static_cast<double>(range.last) - range.first;
+    const std::uint8_t* from = rom + (range.first - 1);
+    std::uint8_t* into = work + (range.first - 1);
     auto candidateOf = [&](double r) {
         std::int32_t t = NarrowToInt32(r * width + range.first);
         if (t < range.first) throw Failure::outOfRange();
-        if (range.step == 2 && t % 2 != parity) t += 1;
+        if (Step == 2 && t % 2 != parity) t += 1;
         if (t > range.last) t = range.first;
-        return (t - range.first) / range.step;
+        return (t - range.first) / Step;
     };
-    // The numbers are drawn in order, a batch ahead of their use, so the
-    // bytes are those of drawing one number per touched byte.
-    constexpr std::int32_t Batch = 32;
-    std::int32_t candidates[Batch];
-    for (std::int32_t done = 0; done < n; done += Batch) {
-        const std::int32_t size = std::min(Batch, n - done);
+
+    // Two passes over blocks of touched bytes. The first finds each byte's
+    // slot, in order, since every take depends on the takes before it; its
+    // numbers are drawn a stretch ahead, so that the free-slot word each one
+    // needs is on its way by then. The second then copies the block's bytes
+    // from their slots: the slots are known, so the copy can ask for each
+    // byte well before it and keep many reads in flight at once.
+    constexpr std::int32_t Ahead = 32;  // a power of two
+    constexpr std::int32_t Block = 4096;
+    constexpr std::int32_t FetchDistance = 24;
+    std::array<std::int32_t, Ahead> ahead;
+    std::vector<std::int32_t> taken(static_cast<std::size_t>(std::min(n, Block)));
+    const std::int32_t primed = std::min(n, Ahead);
+    for (std::int32_t k = 0; k < primed; ++k) {
+        ahead[static_cast<std::size_t>(k)] = candidateOf(draw());
+        FetchAhead(slots.wordOf(ahead[static_cast<std::size_t>(k)]));
+    }
+    for (std::int32_t done = 0; done < n; done += Block) {
+        const std::int32_t size = std::min(Block, n - done);
         for (std::int32_t b = 0; b < size; ++b) {
-            candidates[b] = candidateOf(draw());
-            FetchAhead(slots.wordOf(candidates[b]));
-            FetchAhead(rom + (range.first - 1) + static_cast<std::int64_t>(candidates[b]) * range.step);
+            const std::int32_t k = done + b;
+            std::int32_t& next = ahead[static_cast<std::size_t>(k % Ahead)];
+            taken[static_cast<std::size_t>(b)] = slots.take(next);
+            if (k + Ahead < n) {
+                next = candidateOf(draw());
+                FetchAhead(slots.wordOf(next));
+            }
         }
+        std::uint8_t* out = into + static_cast<std::int64_t>(done) * Step;
         for (std::int32_t b = 0; b < size; ++b) {
-            const std::int32_t slot = slots.take(candidates[b]);
-            const std::int64_t k = done + b;
-            work[range.first - 1 + k * range.step] = rom[range.first - 1 + static_cast<std::int64_t>(slot) * range.step];
+            if (b + FetchDistance < size)
+                FetchAhead(from + static_cast<std::int64_t>(taken[static_cast<std::size_t>(b + FetchDistance)]) * Step);
+            out[static_cast<std::int64_t>(b) * Step] = from[static_cast<std::int64_t>(taken[static_cast<std::size_t>(b)]) * Step];
         }
     }
 }
@@ -115,15 +139,36 @@ void SwapBytes(std::uint8_t* work, const std::uint8_t* rom, const Touched& range
     }
 }
 
-void SlopedBytes(std::uint8_t* work, const Touched& range) {
+// One period of the ramp: 1, 2, ..., 255, 254, ..., 1, 0; the running value
+// and its step come back to where they started after these 510 bytes.
+constexpr std::int32_t SlopePeriod = 510;
+constexpr std::array<std::uint8_t, SlopePeriod> SlopeRamp = [] {
+    std::array<std::uint8_t, SlopePeriod> ramp{};
     std::int32_t value = 0;
-    std::int16_t step = 1;
-    const std::int32_t n = range.count();
-    for (std::int32_t k = 0; k < n; ++k) {
+    std::int32_t step = 1;
+    for (std::uint8_t& byte : ramp) {
         value += step;
-        work[range.first - 1 + k * range.step] = static_cast<std::uint8_t>(value);
+        byte = static_cast<std::uint8_t>(value);
         if (value > 254) step = -1;
         if (value < 1) step = 1;
+    }
+    return ramp;
+}();
+
+void SlopedBytes(std::uint8_t* work, const Touched& range) {
+    const std::int64_t n = range.count();
+    std::uint8_t* out = work + (range.first - 1);
+    if (range.step == 1) {
+        // Whole periods by copying: the bytes are the same every 510.
+        for (std::int64_t done = 0; done < n; done += SlopePeriod)
+            std::memcpy(out + done, SlopeRamp.data(), static_cast<std::size_t>(std::min<std::int64_t>(SlopePeriod, n - done)));
+        return;
+    }
+    // Two-byte mode: the bytes between keep their base values.
+    for (std::int64_t done = 0; done < n; done += SlopePeriod) {
+        const std::int64_t size = std::min<std::int64_t>(SlopePeriod, n - done);
+        std::uint8_t* period = out + 2 * done;
+        for (std::int64_t k = 0; k < size; ++k) period[2 * k] = SlopeRamp[static_cast<std::size_t>(k)];
     }
 }
 
@@ -134,7 +179,12 @@ void Apply(std::uint8_t* work, const std::uint8_t* rom, std::int32_t size, std::
     if (range.count() == 0) return;
     switch (pattern) {
         case Pattern::Random: RandomBytes(work, range, draw); break;
-        case Pattern::Scramble: ScrambleBytes(work, rom, range, draw); break;
+        case Pattern::Scramble:
+            if (range.step == 1)
+                ScrambleBytes<1>(work, rom, range, draw);
+            else
+                ScrambleBytes<2>(work, rom, range, draw);
+            break;
         case Pattern::Swap: SwapBytes(work, rom, range); break;
         case Pattern::Sloped: SlopedBytes(work, range); break;
     }

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "ByteImage.h"
+#include "Xoshiro256pp.h"
 
 namespace kestrel {
 
@@ -19,15 +19,15 @@ inline constexpr const char* PatternCaption = "Kestrel - Pattern Completed!";
 // "&Random", "&Scramble", "&Swap", "&Sloped"; anything else names no pattern.
 std::optional<Pattern> PatternFromCaption(const std::string& caption);
 
-// Uniform numbers in [0, 1).
+// Uniform numbers in [0, 1), the same sequence for the same seed in the
+// window and the batch tool.
 class RandomSource {
 public:
-    explicit RandomSource(std::uint64_t seed) : engine_(seed) {}
-    double operator()() { return distribution_(engine_); }
+    explicit RandomSource(std::uint64_t seed) : engine_(Xoshiro256pp::FromSeed(seed)) {}
+    double operator()() { return engine_.unit(); }
 
 private:
-    std::mt19937_64 engine_;
-    std::uniform_real_distribution<double> distribution_{0.0, 1.0};
+    Xoshiro256pp engine_;
 };
 
 using RandomDraw = std::function<double()>;

@@ -101,6 +101,18 @@ TEST(Random, RoundsHalfToEvenSoTheEndsComeHalfAsOften) {
         EXPECT_EQ(Apply(ByteImage({9, 9, 9}), 2, 2, 1, Pattern::Random, {c.r})(2), c.byte) << c.r;
 }
 
+TEST(Random, ASeedGivesTheSameBytesEverywhere) {
+    // Seed 42's first sixteen bytes, worked out apart from Kestrel from the
+    // generator's numbers (r × 255, halves to even). The batch tool's --seed
+    // and a window run at the same seed give these too.
+    const std::vector<std::uint8_t> expected{208, 81, 251, 179, 202, 150, 32, 154, 53, 238, 143, 217, 173, 18, 103, 139};
+    const ByteImage rom(std::vector<std::uint8_t>(40, 0xEE));
+    ByteImage work = rom;
+    RandomSource source(42);
+    ApplyPattern(work, rom, 3, 18, 1, Pattern::Random, source);
+    EXPECT_EQ(Slice(work, 3, 18), expected);
+}
+
 TEST(Random, TwoByteModeKeepsTheBytesBetween) {
     const ByteImage rom = Counting(12);
     const ByteImage work = Apply(rom, 2, 11, 2, Pattern::Random, {0, 0, 0, 0, 0});
