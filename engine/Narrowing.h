@@ -19,14 +19,18 @@ inline double RoundHalfEven(double value) {
     return (value + Shift) - Shift;
 }
 
+// Kept out of line, so that the rounding itself is small enough to be
+// inlined into the loops that round a number per byte.
+[[noreturn]] [[gnu::noinline]] inline void NarrowingOverflow() { throw Failure::overflow(); }
+
 template <typename Int>
 Int Narrow(double value) {
-    if (std::isnan(value)) throw Failure::overflow();
+    constexpr double Lowest = static_cast<double>(std::numeric_limits<Int>::min());
+    constexpr double Highest = static_cast<double>(std::numeric_limits<Int>::max());
     // Beyond 2^51 the library's nearbyint; from 2^52 on every double is whole anyway.
+    // A NaN fails every comparison, so it ends as an overflow too.
     const double rounded = std::fabs(value) <= 0x1p51 ? RoundHalfEven(value) : std::nearbyint(value);
-    if (rounded < static_cast<double>(std::numeric_limits<Int>::min()) ||
-        rounded > static_cast<double>(std::numeric_limits<Int>::max()))
-        throw Failure::overflow();
+    if (!(rounded >= Lowest && rounded <= Highest)) NarrowingOverflow();
     return static_cast<Int>(rounded);
 }
 

@@ -19,36 +19,48 @@ public:
     // Takes and returns the first free slot from `from` on (cyclically).
     // Fails when every slot is taken or `from` is not a slot.
     std::int32_t take(std::int32_t from) {
-        if (from < 0 || from >= count_ || free_ == 0) throw Failure::outOfRange();
-        // Most takes end in the word that holds `from`: one bit per slot, a
-        // sixty-fourth of the bytes being scrambled, so it mostly sits in cache.
-        std::uint64_t& word = words_[static_cast<std::size_t>(from) / 64];
-        const std::uint64_t here = word & (~std::uint64_t{0} << (from % 64));
-        if (here == 0) return takeBeyond(from);
-        const std::int32_t slot = (from & ~63) + std::countr_zero(here);
-        word &= ~(std::uint64_t{1} << (slot % 64));
-        --free_;
-        if (word == 0) markFull(slot);
+        if (from < 0 || from >= count_) throw Failure::outOfRange();
+        // Most takes end in the word that holds `from` or in the word after
+        // it: both are read, and the choice between them needs no branch, so
+        // a scramble rarely leaves this path. One bit per slot is an eighth
+        // of the bytes being scrambled, so the words mostly sit in cache.
+        const auto word = static_cast<std::size_t>(from) / 64;
+        const std::uint64_t here = slots_[word] & (~std::uint64_t{0} << (from % 64));
+        const std::uint64_t after = slots_[word + 1];  // the padding word after the last is 0
+        const std::size_t at = here != 0 ? word : word + 1;
+        const std::uint64_t bits = here != 0 ? here : after;
+        if (bits == 0) return takeFurther(from);
+        const auto slot = static_cast<std::int32_t>(at * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        clear(slot);
         return slot;
     }
     // Where take(from) will look first, for the caller to fetch ahead.
-    const void* wordOf(std::int32_t slot) const { return &words_[static_cast<std::size_t>(slot) / 64]; }
+    const void* wordOf(std::int32_t slot) const { return &slots_[static_cast<std::size_t>(slot) / 64]; }
 
 private:
-    // One bit per slot, set while the slot is free; each level above has one
-    // bit per word of the level below, set while that word has a free slot.
-    // The levels lie one after the other in words_, level 0 first.
-    std::int64_t firstFree(std::size_t level, std::int64_t from) const;
-    std::int32_t takeBeyond(std::int32_t from);
-    // The word below level 1 that holds slot has no free slot left.
-    void markFull(std::int64_t slot);
+    // slots_: one bit per slot, set while the slot is free, and one padding
+    // word. Each level above has one bit per word of the level below, set
+    // while that word has a free slot; they lie one after the other in
+    // levels_, level 1 first, up to a single word.
+    std::int64_t firstFree(std::int64_t from) const;
+    std::int64_t firstFreeWord(std::size_t level, std::int64_t from) const;
+    std::int32_t takeFurther(std::int32_t from);
+    void clear(std::int64_t slot) {
+        std::uint64_t& word = slots_[static_cast<std::size_t>(slot / 64)];
+        word &= ~(std::uint64_t{1} << (slot % 64));
+        if (word == 0) markFull(slot / 64);
+    }
+    // Word `word` of the slots has no free slot left.
+    void markFull(std::int64_t word);
 
+    // No count of the free slots: keeping one would chain every take to the
+    // one before it through memory. A full set is found by the search instead.
     std::int32_t count_;
-    std::int32_t free_;
-    std::vector<std::uint64_t> words_;
-    std::array<std::size_t, 8> levelStart_{};  // 2^31 slots need six levels
-    std::array<std::size_t, 8> levelWords_{};
-    std::size_t levels_ = 0;
+    std::vector<std::uint64_t> slots_;
+    std::vector<std::uint64_t> levels_;
+    std::array<std::size_t, 8> levelStart_{};  // index 1 on; 2^31 slots need six levels in all
+    std::array<std::size_t, 8> levelWords_{};  // index 0 is the slots' own words
+    std::size_t levelCount_ = 0;
 };
 
 }  // namespace kestrel

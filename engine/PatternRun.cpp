@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 #include <vector>
 
 #include "Failure.h"
@@ -94,39 +95,27 @@ void ScrambleBytes(std::uint8_t* work, const std::uint8_t* rom, const Touched& r
         return (t - range.first) / Step;
     };
 
-    // Two passes over blocks of touched bytes. The first finds each byte's
-    // slot, in order, since every take depends on the takes before it; its
-    // numbers are drawn a stretch ahead, so that the free-slot word each one
-    // needs is on its way by then. The second then copies the block's bytes
-    // from their slots: the slots are known, so the copy can ask for each
-    // byte well before it and keep many reads in flight at once.
-    constexpr std::int32_t Ahead = 32;  // a power of two
+    // Blocks of touched bytes, three passes each. The numbers are drawn and
+    // turned into candidates first, in a loop of their own. Then each byte's
+    // slot is found, in order, since every take depends on the takes before
+    // it; the free-slot word a take needs is fetched a few takes ahead. Then
+    // the bytes are copied from their slots: the slots are known by then, so
+    // the reads are independent and the processor keeps many in flight.
     constexpr std::int32_t Block = 4096;
-    constexpr std::int32_t FetchDistance = 24;
-    std::array<std::int32_t, Ahead> ahead;
-    std::vector<std::int32_t> taken(static_cast<std::size_t>(std::min(n, Block)));
-    const std::int32_t primed = std::min(n, Ahead);
-    for (std::int32_t k = 0; k < primed; ++k) {
-        ahead[static_cast<std::size_t>(k)] = candidateOf(draw());
-        FetchAhead(slots.wordOf(ahead[static_cast<std::size_t>(k)]));
-    }
+    constexpr std::int32_t FetchDistance = 16;
+    std::vector<std::int32_t> slot(static_cast<std::size_t>(std::min(n, Block)));
     for (std::int32_t done = 0; done < n; done += Block) {
         const std::int32_t size = std::min(Block, n - done);
+        for (std::int32_t b = 0; b < size; ++b) slot[static_cast<std::size_t>(b)] = candidateOf(draw());
+        for (std::int32_t b = 0; b < std::min(size, FetchDistance); ++b)
+            FetchAhead(slots.wordOf(slot[static_cast<std::size_t>(b)]));
         for (std::int32_t b = 0; b < size; ++b) {
-            const std::int32_t k = done + b;
-            std::int32_t& next = ahead[static_cast<std::size_t>(k % Ahead)];
-            taken[static_cast<std::size_t>(b)] = slots.take(next);
-            if (k + Ahead < n) {
-                next = candidateOf(draw());
-                FetchAhead(slots.wordOf(next));
-            }
+            if (b + FetchDistance < size) FetchAhead(slots.wordOf(slot[static_cast<std::size_t>(b + FetchDistance)]));
+            slot[static_cast<std::size_t>(b)] = slots.take(slot[static_cast<std::size_t>(b)]);
         }
         std::uint8_t* out = into + static_cast<std::int64_t>(done) * Step;
-        for (std::int32_t b = 0; b < size; ++b) {
-            if (b + FetchDistance < size)
-                FetchAhead(from + static_cast<std::int64_t>(taken[static_cast<std::size_t>(b + FetchDistance)]) * Step);
-            out[static_cast<std::int64_t>(b) * Step] = from[static_cast<std::int64_t>(taken[static_cast<std::size_t>(b)]) * Step];
-        }
+        for (std::int32_t b = 0; b < size; ++b)
+            out[static_cast<std::int64_t>(b) * Step] = from[static_cast<std::int64_t>(slot[static_cast<std::size_t>(b)]) * Step];
     }
 }
 
@@ -172,18 +161,37 @@ void SlopedBytes(std::uint8_t* work, const Touched& range) {
     }
 }
 
+// Runs body with a copy of the random source held in the loop's own
+// variables: the bytes are written through byte pointers, which as far as the
+// compiler knows could alias the source's state, and it would otherwise load
+// and store that state again for every byte. Other draws are used as they are.
+template <typename Draw, typename Body>
+void WithLocalSource(Draw& draw, Body&& body) {
+    if constexpr (std::is_same_v<Draw, RandomSource>) {
+        RandomSource local = draw;
+        body(local);
+        draw = local;
+    } else {
+        body(draw);
+    }
+}
+
 template <typename Draw>
 void Apply(std::uint8_t* work, const std::uint8_t* rom, std::int32_t size, std::int32_t rangeFirst,
            std::int32_t rangeLast, std::uint8_t patternStep, Pattern pattern, Draw& draw) {
     const Touched range = CheckedRange(size, rangeFirst, rangeLast, patternStep);
     if (range.count() == 0) return;
     switch (pattern) {
-        case Pattern::Random: RandomBytes(work, range, draw); break;
+        case Pattern::Random:
+            WithLocalSource(draw, [&](auto& source) { RandomBytes(work, range, source); });
+            break;
         case Pattern::Scramble:
-            if (range.step == 1)
-                ScrambleBytes<1>(work, rom, range, draw);
-            else
-                ScrambleBytes<2>(work, rom, range, draw);
+            WithLocalSource(draw, [&](auto& source) {
+                if (range.step == 1)
+                    ScrambleBytes<1>(work, rom, range, source);
+                else
+                    ScrambleBytes<2>(work, rom, range, source);
+            });
             break;
         case Pattern::Swap: SwapBytes(work, rom, range); break;
         case Pattern::Sloped: SlopedBytes(work, range); break;
