@@ -118,12 +118,13 @@ int main(int argc, char** argv) {
     } else {
         const double listing = Milliseconds([&] { search(0); });
         const std::string caption = form->windowTitle().toStdString();
+        const int records = form->Matches.UpperBound() + 1;
         const double noList = Milliseconds([&] { search(1); });
         const double randomRun = Milliseconds(random);
         const double refresh = Milliseconds([&] { form->mnuCorrupt_Click(2); });
         const double close = Milliseconds([&] { kestrel::Form_Unload(*form, settingsPath); });
         std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", open, listing, noList, randomRun, refresh, close);
-        std::fprintf(stderr, "listing run: %s, %d records\n", caption.c_str(), form->Matches.UpperBound() + 1);
+        std::fprintf(stderr, "listing run: %s, %d records\n", caption.c_str(), records);
     }
     if (!platform.messages.empty()) {
         std::fprintf(stderr, "the window reported: %s\n", platform.messages.front().text.c_str());
