@@ -123,8 +123,11 @@ void SwapBytes(std::uint8_t* work, const std::uint8_t* rom, const Touched& range
     const std::int64_t half = range.step;
     const std::int64_t width = 2 * half;
     for (std::int64_t i = range.first; i <= range.last - half; i += width) {
-        work[i - 1] = rom[i + half - 1];
-        work[i + half - 1] = rom[i - 1];
+        // Both read before either is written: the copy may be the image itself.
+        const std::uint8_t first = rom[i - 1];
+        const std::uint8_t second = rom[i + half - 1];
+        work[i - 1] = second;
+        work[i + half - 1] = first;
     }
 }
 

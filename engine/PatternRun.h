@@ -46,7 +46,9 @@ void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeF
 void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeFirst, std::int32_t rangeLast,
                   std::uint8_t patternStep, Pattern pattern, RandomSource& source);
 // The same over bytes held elsewhere (the batch tool's loaded file): work and rom hold `size`
-// bytes each, work[0] being index 1, and work starts as a copy of rom.
+// bytes each, work[0] being index 1, and work starts as a copy of rom. Random,
+// Swap and Sloped may be given the image itself as work (no copy at all);
+// Scramble needs a copy.
 void ApplyPatternToBytes(std::uint8_t* work, const std::uint8_t* rom, std::int32_t size, std::int32_t rangeFirst,
                          std::int32_t rangeLast, std::uint8_t patternStep, Pattern pattern, RandomSource& source);
 

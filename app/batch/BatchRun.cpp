@@ -54,13 +54,16 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
     if (options.pattern) {
         RandomSource source(options.seed ? *options.seed : SeedFromSeconds(SecondsSinceMidnight()));
         const std::uint8_t patternStep = options.oneByte ? 1 : 2;
-        ApplyPatternToBytes(work.whole(), rom, imageSize, p.RangeFirst, p.RangeLast, patternStep, *options.pattern,
-                            source);
+        // Only Scramble reads bytes that it has already written elsewhere;
+        // the others change the loaded bytes where they are.
+        std::uint8_t* bytes = *options.pattern == Pattern::Scramble ? work.whole() : work.loaded();
+        ApplyPatternToBytes(bytes, rom, imageSize, p.RangeFirst, p.RangeLast, patternStep, *options.pattern, source);
         report.caption = PatternCaption;
         return report;
     }
 
     MatchTable matches;
+    matches.ReserveForLargestRun();
     const std::int32_t count = SearchBytes(rom, work, imageSize, p, ExclusionsFor(options.protect), matches);
     if (options.list) {
         const std::int32_t recorded = std::min(count, MaxRecordedMatches);

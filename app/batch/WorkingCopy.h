@@ -22,6 +22,9 @@ public:
 
     // A whole copy of INPUT's loaded bytes, to be changed in place.
     std::uint8_t* whole();
+    // INPUT's loaded bytes themselves, for a run that reads no byte after
+    // it has written it (Random, Swap, Sloped): no copy is made.
+    std::uint8_t* loaded();
     void Put(std::int32_t index, std::uint8_t byte) override;
 
     struct Result {
@@ -41,6 +44,7 @@ private:
     std::vector<Replacement> replacements_;
     std::size_t listLimit_;
     std::uint8_t* copy_ = nullptr;
+    bool inPlace_ = false;
 };
 
 }  // namespace kestrel::batch

@@ -232,6 +232,28 @@ TEST(Scramble, TwoByteModeTakesBytesOnlyFromTouchedIndices) {
     for (std::int32_t i = 10; i <= 390; i += 2) EXPECT_EQ(work(i) % 2, 0) << i;
 }
 
+TEST(Patterns, RandomSwapAndSlopedGiveTheSameBytesWorkingOnTheImageItself) {
+    // The batch tool runs these three on the loaded bytes themselves, with
+    // no separate copy: each byte must be read before anything overwrites it.
+    std::vector<std::uint8_t> bytes(3000);
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 13 + k / 256);
+    const ByteImage rom(bytes);
+    for (Pattern pattern : {Pattern::Random, Pattern::Swap, Pattern::Sloped}) {
+        for (std::uint8_t step : {1, 2}) {
+            for (std::int32_t last : {2900, 2901}) {
+                ByteImage copy = rom;
+                RandomSource separate(5);
+                ApplyPattern(copy, rom, 7, last, step, pattern, separate);
+                std::vector<std::uint8_t> same = bytes;
+                RandomSource inPlace(5);
+                ApplyPatternToBytes(same.data(), same.data(), static_cast<std::int32_t>(same.size()), 7, last, step,
+                                    pattern, inPlace);
+                EXPECT_EQ(same, copy.bytes()) << static_cast<int>(pattern) << " step " << int(step) << " last " << last;
+            }
+        }
+    }
+}
+
 TEST(Patterns, OneByteRangeAndEmptyRange) {
     const ByteImage rom = Counting(16);
     EXPECT_EQ(Apply(rom, 7, 7, 1, Pattern::Scramble, {0.7}), rom);
