@@ -58,9 +58,20 @@ Touched CheckedRange(std::int32_t size, std::int32_t first, std::int32_t last, s
 template <typename Draw>
 void RandomBytes(std::uint8_t* work, const Touched& range, Draw& draw) {
     const std::int32_t n = range.count();
-    for (std::int32_t k = 0; k < n; ++k) {
-        // Rounding to the nearest byte, ties to even: 0 and 255 come half as often.
-        work[range.first - 1 + k * range.step] = NarrowToByte(draw() * 255.0);
+    if constexpr (std::is_same_v<Draw, RandomSource>) {
+        // r × 255 for r = m × 2^-53 is m × (255 × 2^-53) rounded once, the
+        // same rounding: scaling by a power of two is exact. The product is
+        // below 255, so the byte needs no range check.
+        constexpr double Scale = 255.0 * 0x1p-53;
+        for (std::int32_t k = 0; k < n; ++k) {
+            const double scaled = static_cast<double>(static_cast<std::int64_t>(draw.nextMultiple())) * Scale;
+            work[range.first - 1 + k * range.step] = static_cast<std::uint8_t>(static_cast<std::int32_t>(RoundHalfEven(scaled)));
+        }
+    } else {
+        for (std::int32_t k = 0; k < n; ++k) {
+            // Rounding to the nearest byte, ties to even: 0 and 255 come half as often.
+            work[range.first - 1 + k * range.step] = NarrowToByte(draw() * 255.0);
+        }
     }
 }
 
@@ -87,12 +98,24 @@ void ScrambleBytes(std::uint8_t* work, const std::uint8_t* rom, const Touched& r
     const double width = static_cast<double>(range.last) - range.first;
     const std::uint8_t* from = rom + (range.first - 1);
     std::uint8_t* into = work + (range.first - 1);
-    auto candidateOf = [&](double r) {
-        std::int32_t t = NarrowToInt32(r * width + range.first);
-        if (t < range.first) throw Failure::outOfRange();
+    auto candidateFrom = [&](std::int32_t t) {
         if (Step == 2 && t % 2 != parity) t += 1;
         if (t > range.last) t = range.first;
         return (t - range.first) / Step;
+    };
+    // r × width for r = m × 2^-53 is m × (width × 2^-53) rounded once, the
+    // same rounding (scaling by a power of two is exact); with r below 1 the
+    // rounded sum lies in the range, so it needs no range check.
+    const double scale = width * 0x1p-53;
+    auto nextCandidate = [&] {
+        if constexpr (std::is_same_v<Draw, RandomSource>) {
+            const double scaled = static_cast<double>(static_cast<std::int64_t>(draw.nextMultiple())) * scale;
+            return candidateFrom(static_cast<std::int32_t>(RoundHalfEven(scaled + range.first)));
+        } else {
+            const std::int32_t t = NarrowToInt32(draw() * width + range.first);
+            if (t < range.first) throw Failure::outOfRange();
+            return candidateFrom(t);
+        }
     };
 
     // Blocks of touched bytes, three passes each. The numbers are drawn and
@@ -106,7 +129,7 @@ void ScrambleBytes(std::uint8_t* work, const std::uint8_t* rom, const Touched& r
     std::vector<std::int32_t> slot(static_cast<std::size_t>(std::min(n, Block)));
     for (std::int32_t done = 0; done < n; done += Block) {
         const std::int32_t size = std::min(Block, n - done);
-        for (std::int32_t b = 0; b < size; ++b) slot[static_cast<std::size_t>(b)] = candidateOf(draw());
+        for (std::int32_t b = 0; b < size; ++b) slot[static_cast<std::size_t>(b)] = nextCandidate();
         for (std::int32_t b = 0; b < std::min(size, FetchDistance); ++b)
             FetchAhead(slots.wordOf(slot[static_cast<std::size_t>(b)]));
         for (std::int32_t b = 0; b < size; ++b) {

@@ -25,6 +25,9 @@ class RandomSource {
 public:
     explicit RandomSource(std::uint64_t seed) : engine_(Xoshiro256pp::FromSeed(seed)) {}
     double operator()() { return engine_.unit(); }
+    // The next number as the whole number k of k × 2^-53: what operator()
+    // would give, before the scaling.
+    std::uint64_t nextMultiple() { return engine_() >> 11; }
 
 private:
     Xoshiro256pp engine_;

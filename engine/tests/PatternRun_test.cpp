@@ -113,6 +113,21 @@ TEST(Random, ASeedGivesTheSameBytesEverywhere) {
     EXPECT_EQ(Slice(work, 3, 18), expected);
 }
 
+TEST(Random, TheSourcesOwnPathGivesTheBytesOfRoundingEachNumberTimes255) {
+    // Drawn straight from the source, Random scales the generator's whole
+    // numbers in one step; through a draw function it multiplies each number
+    // by 255 and rounds it. Both must give the same bytes, halves included.
+    const std::int32_t size = 1 << 20;
+    const ByteImage rom(std::vector<std::uint8_t>(static_cast<std::size_t>(size), 0xEE));
+    for (std::uint64_t seed : {0u, 42u, 20260101u}) {
+        ByteImage direct = rom, drawn = rom;
+        RandomSource source(seed);
+        ApplyPattern(direct, rom, 1, size, 1, Pattern::Random, source);
+        ApplyPattern(drawn, rom, 1, size, 1, Pattern::Random, RandomDraw(RandomSource(seed)));
+        EXPECT_EQ(direct, drawn) << seed;
+    }
+}
+
 TEST(Random, TwoByteModeKeepsTheBytesBetween) {
     const ByteImage rom = Counting(12);
     const ByteImage work = Apply(rom, 2, 11, 2, Pattern::Random, {0, 0, 0, 0, 0});
@@ -188,6 +203,25 @@ TEST(Scramble, GivesTheProbesBytesOnRangesThatFillEveryLevelOfTheFreeSlotSearch)
             ApplyPattern(fast, rom, first, last, step, Pattern::Scramble, c.source());
             ASSERT_EQ(fast, ScrambleByProbe(rom, first, last, step, c.source()))
                 << c.name << " length " << c.length << " step " << int(step);
+        }
+    }
+}
+
+TEST(Scramble, TheSourcesOwnPathGivesTheProbesBytes) {
+    // Drawn straight from the source, Scramble scales the generator's whole
+    // numbers in one step; the probe multiplies each number by the width and
+    // rounds. Ranges of odd and even widths and starts, both modes.
+    std::vector<std::uint8_t> bytes(300000);
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7 + k / 256);
+    const ByteImage rom(bytes);
+    const struct { std::int32_t first, last; } ranges[] = {{1, 300000}, {2, 299999}, {1001, 1002}, {5, 123456}};
+    for (const auto& r : ranges) {
+        for (std::uint8_t step : {1, 2}) {
+            ByteImage fast = rom;
+            RandomSource source(77);
+            ApplyPattern(fast, rom, r.first, r.last, step, Pattern::Scramble, source);
+            ASSERT_EQ(fast, ScrambleByProbe(rom, r.first, r.last, step, RandomDraw(RandomSource(77))))
+                << r.first << ".." << r.last << " step " << int(step);
         }
     }
 }
