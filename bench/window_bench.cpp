@@ -5,7 +5,8 @@
 // runs. bench/run times the batch tool and cp on the same file for the ratios.
 //
 //   build/bench/window_bench FILE            one line: milliseconds of each step
-//   build/bench/window_bench FILE --runs N   peak memory (KiB) after the open and after runs 1, 2 and N
+//   build/bench/window_bench FILE --runs N   peak memory (KiB) after the open, after runs 1 and 4
+//                                            (one of each kind) and after run N; FILE's size (KiB)
 //
 // FILE is copied first: the window works on the copy, FILE stays as it is.
 #include <QApplication>
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
                     break;
             }
             if (k == 1) peaks[0] = PeakKiB();
-            if (k == 2) peaks[1] = PeakKiB();
+            if (k == 4) peaks[1] = PeakKiB();
             if (k == runs) peaks[2] = PeakKiB();
         }
         std::printf("%ld %ld %ld %ld %lld\n", afterOpen, peaks[0], peaks[1], peaks[2],
