@@ -4,7 +4,8 @@
 // Random, "&Refresh" and the close; and the window's peak memory over many
 // runs. bench/run times the batch tool and cp on the same file for the ratios.
 //
-//   build/bench/window_bench FILE            one line: milliseconds of each step
+//   build/bench/window_bench FILE            two lines: milliseconds of each step, wall-clock
+//                                            then processor time
 //   build/bench/window_bench FILE --runs N   peak memory (KiB) after the open, after runs 1 and 4
 //                                            (one of each kind) and after run N; FILE's size (KiB)
 //
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,10 +35,24 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double Milliseconds(const std::function<void()>& step) {
+double ProcessorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);  // the window works on its one thread
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Wall-clock and processor time of a step: on a busy machine the second
+// tells how much work the step was, however long it waited for a processor.
+struct Time {
+    double wall = 0;
+    double processor = 0;
+};
+
+Time Milliseconds(const std::function<void()>& step) {
     const auto start = Clock::now();
+    const double startProcessor = ProcessorMilliseconds();
     step();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ProcessorMilliseconds() - startProcessor};
 }
 
 long PeakKiB() {
@@ -72,7 +88,7 @@ int main(int argc, char** argv) {
 
     // What the chooser's OPEN does: the window built and loaded, then shown.
     std::unique_ptr<kestrel::Form1> form;
-    const double open = Milliseconds([&] {
+    const Time open = Milliseconds([&] {
         form = std::make_unique<kestrel::Form1>(module);
         form->LoadWindow();
         kestrel::ApplySettings(*form, kestrel::ReadSettingsFile(module, settingsPath));
@@ -117,14 +133,17 @@ int main(int argc, char** argv) {
         std::printf("%ld %ld %ld %ld %lld\n", afterOpen, peaks[0], peaks[1], peaks[2],
                     static_cast<long long>(fs::file_size(working) / 1024));
     } else {
-        const double listing = Milliseconds([&] { search(0); });
+        const Time listing = Milliseconds([&] { search(0); });
         const std::string caption = form->windowTitle().toStdString();
         const int records = form->Matches.UpperBound() + 1;
-        const double noList = Milliseconds([&] { search(1); });
-        const double randomRun = Milliseconds(random);
-        const double refresh = Milliseconds([&] { form->mnuCorrupt_Click(2); });
-        const double close = Milliseconds([&] { kestrel::Form_Unload(*form, settingsPath); });
-        std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", open, listing, noList, randomRun, refresh, close);
+        const Time noList = Milliseconds([&] { search(1); });
+        const Time randomRun = Milliseconds(random);
+        const Time refresh = Milliseconds([&] { form->mnuCorrupt_Click(2); });
+        const Time close = Milliseconds([&] { kestrel::Form_Unload(*form, settingsPath); });
+        std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", open.wall, listing.wall, noList.wall, randomRun.wall, refresh.wall,
+                    close.wall);
+        std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", open.processor, listing.processor, noList.processor,
+                    randomRun.processor, refresh.processor, close.processor);
         std::fprintf(stderr, "listing run: %s, %d records\n", caption.c_str(), records);
     }
     if (!platform.messages.empty()) {

@@ -13,6 +13,7 @@
 #include "Failure.h"
 #include "Narrowing.h"
 #include "NextFreeSlot.h"
+#include "VectorState.h"
 
 namespace kestrel {
 
@@ -207,6 +208,7 @@ void Apply(std::uint8_t* work, const std::uint8_t* rom, std::int32_t size, std::
            std::int32_t rangeLast, std::uint8_t patternStep, Pattern pattern, Draw& draw) {
     const Touched range = CheckedRange(size, rangeFirst, rangeLast, patternStep);
     if (range.count() == 0) return;
+    ClearWideVectorState();
     switch (pattern) {
         case Pattern::Random:
             WithLocalSource(draw, [&](auto& source) { RandomBytes(work, range, source); });
