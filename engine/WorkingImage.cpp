@@ -30,8 +30,11 @@ void WorkingImage::LoadBaseImage() {
     RomImage.bytes().assign(size, 0);
     slot.readFromStart(RomImage.data(), size);
     slot.close();
-    // The runs' copy gets its room now, untouched until the first run fills it.
+    // The runs' copy gets its room now, and touches it once, so that no run
+    // meets a fresh page; it holds two bytes until a run fills it.
     ReserveImageRoom(WorkCopy.bytes(), size);
+    WorkCopy.bytes().resize(size);
+    WorkCopy.bytes().resize(2);
 }
 
 ByteImage& WorkingImage::RefillWorkCopy() {
