@@ -13,6 +13,9 @@ void AppendAllSet(std::vector<std::uint64_t>& words, std::int64_t bits) {
 }  // namespace
 
 NextFreeSlot::NextFreeSlot(std::int32_t count) : count_(count < 0 ? 0 : count) {
+    // Exactly the words needed and the padding word: a scramble of 16 MiB
+    // takes 2 MiB here, and growing the vector would briefly hold twice that.
+    slots_.reserve(static_cast<std::size_t>((count_ + 63) / 64) + 1);
     AppendAllSet(slots_, count_);
     levelWords_[0] = slots_.size();
     slots_.push_back(0);
