@@ -35,6 +35,8 @@ PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) 
     prepared.run = PrepareRange(fields, check1Value);
     // "&Corrupt" sets the Tag to "1": the batch's search is a listing run.
     if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, "1"});
+    prepared.overwritesRange =
+        options.pattern && options.oneByte && (*options.pattern == Pattern::Random || *options.pattern == Pattern::Sloped);
     return prepared;
 }
 
@@ -42,6 +44,7 @@ ByteSpan ReadSpan(const PreparedBatch& prepared) {
     // The range, 0-based, is RangeFirst - 1 to RangeLast - 1; a pair's second
     // byte is one further, and a qualifier's byte a 16-bit offset from the
     // occurrence, its second byte one further again.
+    if (prepared.overwritesRange) return ByteSpan{};
     constexpr std::int64_t Reach = (1 << 15) + 2;
     const SearchParameters& p = prepared.run.parameters;
     return ByteSpan{static_cast<std::int64_t>(p.RangeFirst) - 1 - Reach, static_cast<std::int64_t>(p.RangeLast) + Reach};
@@ -55,8 +58,12 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
         RandomSource source(options.seed ? *options.seed : SeedFromSeconds(SecondsSinceMidnight()));
         const std::uint8_t patternStep = options.oneByte ? 1 : 2;
         // Only Scramble reads bytes that it has already written elsewhere;
-        // the others change the loaded bytes where they are.
-        std::uint8_t* bytes = *options.pattern == Pattern::Scramble ? work.whole() : work.loaded();
+        // the others change the loaded bytes where they are, or, when they
+        // read none, write into the room for the range unread.
+        std::uint8_t* bytes = *options.pattern == Pattern::Scramble ? work.whole()
+                              : prepared.overwritesRange
+                                  ? work.overwriting(ByteSpan{p.RangeFirst - 1, static_cast<std::int64_t>(p.RangeLast) - 1})
+                                  : work.loaded();
         ApplyPatternToBytes(bytes, rom, imageSize, p.RangeFirst, p.RangeLast, patternStep, *options.pattern, source);
         report.caption = PatternCaption;
         return report;

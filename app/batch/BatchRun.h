@@ -16,12 +16,15 @@ namespace kestrel::batch {
 struct PreparedBatch {
     bool rangeRefused = false;
     PreparedRun run;
+    // A one-byte Random or Sloped run writes every byte of its range and
+    // reads none of them: INPUT's range need not be read at all.
+    bool overwritesRange = false;
 };
 
 PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize);
 
 // The bytes a run may read, 0-based: its range and whatever a qualifier
-// looks at around an occurrence.
+// looks at around an occurrence; none for a run that overwrites its range.
 ByteSpan ReadSpan(const PreparedBatch& prepared);
 
 struct BatchReport {
