@@ -24,15 +24,16 @@ public:
         // it: both are read, and the choice between them needs no branch, so
         // a scramble rarely leaves this path. One bit per slot is an eighth
         // of the bytes being scrambled, so the words mostly sit in cache.
-        const auto word = static_cast<std::size_t>(from) / 64;
-        const std::uint64_t here = slots_[word] & (~std::uint64_t{0} << (from % 64));
+        const auto at = static_cast<std::uint32_t>(from);
+        const std::size_t word = at / 64;
+        const std::uint64_t here = slots_[word] & (~std::uint64_t{0} << (at % 64));
         const std::uint64_t after = slots_[word + 1];  // the padding word after the last is 0
-        const std::size_t at = here != 0 ? word : word + 1;
+        const std::size_t found = here != 0 ? word : word + 1;
         const std::uint64_t bits = here != 0 ? here : after;
         if (bits == 0) return takeFurther(from);
-        const auto slot = static_cast<std::int32_t>(at * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-        clear(slot);
-        return slot;
+        slots_[found] &= ~(bits & (std::uint64_t{0} - bits));  // the lowest bit of `bits`: the slot taken
+        if (slots_[found] == 0) markFull(static_cast<std::int64_t>(found));
+        return static_cast<std::int32_t>(found * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
     }
     // Where take(from) will look first, for the caller to fetch ahead.
     const void* wordOf(std::int32_t slot) const { return &slots_[static_cast<std::size_t>(slot) / 64]; }
