@@ -19,20 +19,24 @@ public:
     // Takes and returns the first free slot from `from` on (cyclically).
     // Fails when every slot is taken or `from` is not a slot.
     std::int32_t take(std::int32_t from) {
-        if (from < 0 || from >= count_) throw Failure::outOfRange();
+        const auto at = static_cast<std::uint32_t>(from);  // a negative `from` becomes too large
+        if (at >= static_cast<std::uint32_t>(count_)) throw Failure::outOfRange();
         // Most takes end in the word that holds `from` or in the word after
         // it: both are read, and the choice between them needs no branch, so
         // a scramble rarely leaves this path. One bit per slot is an eighth
         // of the bytes being scrambled, so the words mostly sit in cache.
-        const auto at = static_cast<std::uint32_t>(from);
         const std::size_t word = at / 64;
-        const std::uint64_t here = slots_[word] & (~std::uint64_t{0} << (at % 64));
+        const std::uint64_t current = slots_[word];
         const std::uint64_t after = slots_[word + 1];  // the padding word after the last is 0
-        const std::size_t found = here != 0 ? word : word + 1;
-        const std::uint64_t bits = here != 0 ? here : after;
+        const std::uint64_t here = current & (~std::uint64_t{0} << (at % 64));
+        const bool inHere = here != 0;
+        const std::size_t found = inHere ? word : word + 1;
+        const std::uint64_t bits = inHere ? here : after;
+        const std::uint64_t whole = inHere ? current : after;
         if (bits == 0) return takeFurther(from);
-        slots_[found] &= ~(bits & (std::uint64_t{0} - bits));  // the lowest bit of `bits`: the slot taken
-        if (slots_[found] == 0) markFull(static_cast<std::int64_t>(found));
+        const std::uint64_t rest = whole & ~(bits & (std::uint64_t{0} - bits));  // the lowest bit of `bits` taken
+        slots_[found] = rest;
+        if (rest == 0) markFull(static_cast<std::int64_t>(found));
         return static_cast<std::int32_t>(found * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
     }
     // Where take(from) will look first, for the caller to fetch ahead.
