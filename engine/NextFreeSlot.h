@@ -29,10 +29,13 @@ public:
         const std::uint64_t current = slots_[word];
         const std::uint64_t after = slots_[word + 1];  // the padding word after the last is 0
         const std::uint64_t here = current & (~std::uint64_t{0} << (at % 64));
-        const bool inHere = here != 0;
-        const std::size_t found = inHere ? word : word + 1;
-        const std::uint64_t bits = inHere ? here : after;
-        const std::uint64_t whole = inHere ? current : after;
+        // Chosen by masks, not by a jump the processor would guess wrong
+        // whenever the word runs out.
+        const std::uint64_t beyond = here == 0;          // 1 when the word after it is the one
+        const std::uint64_t useAfter = std::uint64_t{0} - beyond;  // all ones then
+        const std::size_t found = word + beyond;
+        const std::uint64_t bits = here | (after & useAfter);
+        const std::uint64_t whole = (current & ~useAfter) | (after & useAfter);
         if (bits == 0) return takeFurther(from);
         const std::uint64_t rest = whole & ~(bits & (std::uint64_t{0} - bits));  // the lowest bit of `bits` taken
         slots_[found] = rest;
