@@ -133,10 +133,7 @@ void ScrambleBytes(std::uint8_t* work, const std::uint8_t* rom, const Touched& r
         for (std::int32_t b = 0; b < size; ++b) slot[static_cast<std::size_t>(b)] = nextCandidate();
         for (std::int32_t b = 0; b < std::min(size, FetchDistance); ++b)
             FetchAhead(slots.wordOf(slot[static_cast<std::size_t>(b)]));
-        for (std::int32_t b = 0; b < size; ++b) {
-            if (b + FetchDistance < size) FetchAhead(slots.wordOf(slot[static_cast<std::size_t>(b + FetchDistance)]));
-            slot[static_cast<std::size_t>(b)] = slots.take(slot[static_cast<std::size_t>(b)]);
-        }
+        slots.takeEach(slot.data(), size);
         std::uint8_t* out = into + static_cast<std::int64_t>(done) * Step;
         for (std::int32_t b = 0; b < size; ++b)
             out[static_cast<std::int64_t>(b) * Step] = from[static_cast<std::int64_t>(slot[static_cast<std::size_t>(b)]) * Step];
