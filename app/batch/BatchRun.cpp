@@ -35,6 +35,7 @@ PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) 
     prepared.run = PrepareRange(fields, check1Value);
     // "&Corrupt" sets the Tag to "1": the batch's search is a listing run.
     if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, "1"});
+    prepared.pattern = options.pattern.has_value();
     prepared.overwritesRange =
         options.pattern && options.oneByte && (*options.pattern == Pattern::Random || *options.pattern == Pattern::Sloped);
     return prepared;
@@ -50,6 +51,13 @@ ByteSpan ReadSpan(const PreparedBatch& prepared) {
     return ByteSpan{static_cast<std::int64_t>(p.RangeFirst) - 1 - Reach, static_cast<std::int64_t>(p.RangeLast) + Reach};
 }
 
+ByteSpan WrittenSpan(const PreparedBatch& prepared) {
+    if (!prepared.pattern) return ByteSpan{};
+    const SearchParameters& p = prepared.run.parameters;
+    if (prepared.overwritesRange) return ByteSpan{p.RangeFirst - 1, static_cast<std::int64_t>(p.RangeLast) - 1};
+    return ReadSpan(prepared);
+}
+
 BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared, const std::uint8_t* rom,
                      WorkingCopy& work, std::int32_t imageSize) {
     BatchReport report;
@@ -61,9 +69,8 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
         // the others change the loaded bytes where they are, or, when they
         // read none, write into the room for the range unread.
         std::uint8_t* bytes = *options.pattern == Pattern::Scramble ? work.whole()
-                              : prepared.overwritesRange
-                                  ? work.overwriting(ByteSpan{p.RangeFirst - 1, static_cast<std::int64_t>(p.RangeLast) - 1})
-                                  : work.loaded();
+                              : prepared.overwritesRange ? work.overwriting(WrittenSpan(prepared))
+                                                         : work.loaded();
         ApplyPatternToBytes(bytes, rom, imageSize, p.RangeFirst, p.RangeLast, patternStep, *options.pattern, source);
         report.caption = PatternCaption;
         return report;

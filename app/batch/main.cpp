@@ -39,7 +39,7 @@ int Run(const std::vector<std::string>& arguments) {
         return RangeRefused;
     }
     ReplacedOutput output(options.output);
-    output.startCopy(input);
+    output.startCopy(input, WrittenSpan(prepared));
     input.load(ReadSpan(prepared));
     WorkingCopy work(input);
     BatchReport report = RunBatch(options, prepared, input.data(), work, input.size());
