@@ -23,6 +23,10 @@ limit_kib=$((2 * size_kib + 40 * 1024))
 # End - 1 = FFFFFE.
 matches=$(head -c $((16#FFFFFF)) "$ROM" | tail -c +3 | tr -cd 'A' | wc -c)
 
+# The bytes from address 1000000 on, which no run over 0 to FFFFFF touches.
+beyond_range() { tail -c +$((16#1000001)) "$1" | md5sum; }
+original_beyond=$(beyond_range "$ORIGINAL")
+
 peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$KESTREL_PID/status"; }
 
 open_kestrel "$program" "$FOLDER"
@@ -45,8 +49,7 @@ for ((run = 1; run <= 20; run++)); do
         0) corrupt_menu scramble; corrupt_menu corrupt; wait_title "$MAIN" "Kestrel - Pattern Completed!" ;;
     esac
     # Outside the range nothing changes, whatever the run.
-    expect_equal "$(tail -c +$((16#1000001)) "$ROM" | md5sum)" "$(tail -c +$((16#1000001)) "$ORIGINAL" | md5sum)" \
-        "the bytes beyond the range after run $run"
+    expect_equal "$(beyond_range "$ROM")" "$original_beyond" "the bytes beyond the range after run $run"
     [ "$run" -eq 4 ] && after_first_round=$(peak_kib)
 done
 peak=$(peak_kib)
