@@ -13,6 +13,8 @@ constexpr std::size_t EmptyTableSize = 12;
 
 void MatchTable::Reset() { records.assign(EmptyTableSize, MatchRecord{}); }
 
+void MatchTable::ReserveForLargestRun() { records.reserve(MaxRecordedMatches); }
+
 ExclusionList MatchTable::TakeExclusionList() const {
     ExclusionList list;
     for (const MatchRecord& record : records) {

@@ -42,6 +42,9 @@ public:
     std::int32_t UpperBound() const { return static_cast<std::int32_t>(records.size()) - 1; }
     // 12 empty records, whatever was held before.
     void Reset();
+    // Room for the most records a run keeps, taken once for the session, so
+    // that no run grows the table record by record.
+    void ReserveForLargestRun();
     ExclusionList TakeExclusionList() const;
     // k counts replacements from 1; only the first 99,999 are kept.
     void Record(std::int32_t k, std::int32_t address, std::int32_t value);

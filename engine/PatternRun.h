@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "ByteImage.h"
+#include "Xoshiro256pp.h"
 
 namespace kestrel {
 
@@ -19,15 +19,18 @@ inline constexpr const char* PatternCaption = "Kestrel - Pattern Completed!";
 // "&Random", "&Scramble", "&Swap", "&Sloped"; anything else names no pattern.
 std::optional<Pattern> PatternFromCaption(const std::string& caption);
 
-// Uniform numbers in [0, 1).
+// Uniform numbers in [0, 1), the same sequence for the same seed in the
+// window and the batch tool.
 class RandomSource {
 public:
-    explicit RandomSource(std::uint64_t seed) : engine_(seed) {}
-    double operator()() { return distribution_(engine_); }
+    explicit RandomSource(std::uint64_t seed) : engine_(Xoshiro256pp::FromSeed(seed)) {}
+    double operator()() { return engine_.unit(); }
+    // The next number as the whole number k of k × 2^-53: what operator()
+    // would give, before the scaling.
+    std::uint64_t nextMultiple() { return engine_() >> 11; }
 
 private:
-    std::mt19937_64 engine_;
-    std::uniform_real_distribution<double> distribution_{0.0, 1.0};
+    Xoshiro256pp engine_;
 };
 
 using RandomDraw = std::function<double()>;
@@ -46,7 +49,9 @@ void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeF
 void ApplyPattern(ByteImage& workCopy, const ByteImage& rom, std::int32_t rangeFirst, std::int32_t rangeLast,
                   std::uint8_t patternStep, Pattern pattern, RandomSource& source);
 // The same over bytes held elsewhere (the batch tool's loaded file): work and rom hold `size`
-// bytes each, work[0] being index 1, and work starts as a copy of rom.
+// bytes each, work[0] being index 1, and work starts as a copy of rom. Random,
+// Swap and Sloped may be given the image itself as work (no copy at all);
+// Scramble needs a copy.
 void ApplyPatternToBytes(std::uint8_t* work, const std::uint8_t* rom, std::int32_t size, std::int32_t rangeFirst,
                          std::int32_t rangeLast, std::uint8_t patternStep, Pattern pattern, RandomSource& source);
 

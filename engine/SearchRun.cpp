@@ -161,13 +161,19 @@ std::int32_t SearchBytes(const std::uint8_t* rom, ReplacementTarget& work, std::
                   [&work](std::int32_t index, std::uint8_t byte) { work.Put(index, byte); });
 }
 
+std::int32_t RunSearch(const ByteImage& RomImage, const SearchParameters& parameters, const ExclusionList& exclusions,
+                       ByteImage& workCopy, MatchTable& matches) {
+    if (workCopy.size() != RomImage.size()) throw Failure::outOfRange();
+    std::uint8_t* work = workCopy.data();
+    return Search(RomImage.data(), RomImage.size(), parameters, exclusions, matches,
+                  [work](std::int32_t index, std::uint8_t byte) { work[index] = byte; });
+}
+
 SearchResult RunSearch(const ByteImage& RomImage, const SearchParameters& parameters,
                        const ExclusionList& exclusions) {
     SearchResult result;
     result.WorkCopy = RomImage;
-    std::uint8_t* work = result.WorkCopy.data();
-    result.ReplacementCount = Search(RomImage.data(), RomImage.size(), parameters, exclusions, result.Matches,
-                                     [work](std::int32_t index, std::uint8_t byte) { work[index] = byte; });
+    result.ReplacementCount = RunSearch(RomImage, parameters, exclusions, result.WorkCopy, result.Matches);
     return result;
 }
 

@@ -45,6 +45,11 @@ std::string SearchCaption(std::int32_t count);
 
 SearchResult RunSearch(const ByteImage& RomImage, const SearchParameters& parameters,
                        const ExclusionList& exclusions);
+// The same run into a copy and records the caller keeps: workCopy already
+// holds a copy of RomImage, matches is reset, gets the records and is padded.
+// Returns the count.
+std::int32_t RunSearch(const ByteImage& RomImage, const SearchParameters& parameters, const ExclusionList& exclusions,
+                       ByteImage& workCopy, MatchTable& matches);
 
 // A run's copy that is not one flat buffer: it is handed each replaced byte,
 // with its 0-based index, in the order the run writes them, which is by

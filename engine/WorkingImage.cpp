@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "ImageMemory.h"
+
 namespace kestrel {
 
 ChosenPath SplitChosenPath(const std::string& directory, const std::string& fileName) {
@@ -23,10 +25,23 @@ void WorkingImage::LoadBaseImage() {
     if (length > std::numeric_limits<std::int32_t>::max()) throw Failure::overflow();
     MaxAddress = static_cast<std::int32_t>(length - 1);
     if (length < 1) throw Failure(Failure::OutOfRange, "Subscript out of range: the file is empty");
-    RomImage.bytes().assign(static_cast<std::size_t>(length), 0);
-    slot.readFromStart(RomImage.data(), RomImage.bytes().size());
+    const auto size = static_cast<std::size_t>(length);
+    ReserveImageRoom(RomImage.bytes(), size);
+    RomImage.bytes().assign(size, 0);
+    slot.readFromStart(RomImage.data(), size);
     slot.close();
     if (observer) observer->BaseImageLoaded(*this);
+    // The runs' copy gets its room now, and touches it once, so that no run
+    // meets a fresh page; it holds two bytes until a run fills it.
+    ReserveImageRoom(WorkCopy.bytes(), size);
+    WorkCopy.bytes().resize(size);
+    WorkCopy.bytes().resize(2);
+}
+
+ByteImage& WorkingImage::RefillWorkCopy() {
+    ReserveImageRoom(WorkCopy.bytes(), RomImage.bytes().size());
+    WorkCopy.bytes().assign(RomImage.bytes().begin(), RomImage.bytes().end());
+    return WorkCopy;
 }
 
 void WorkingImage::WriteBaseImage() {
@@ -41,18 +56,21 @@ void WorkingImage::WriteWorkCopy(ByteImage& workCopy) {
     slot.open(workingFilePath());
     slot.writeFromStart(workCopy.data(), workCopy.bytes().size());
     slot.close();
-    workCopy.bytes().assign(2, 0);
-    workCopy.bytes().shrink_to_fit();
+    workCopy.bytes().resize(2);
 }
 
 void WorkingImage::ReloadBaseImage() {
     // Read aside first: a working file cut short since the load fails the
     // read, and the base image must then still be whole for the rescue copy.
-    std::vector<std::uint8_t> present(RomImage.bytes().size());
+    // The aside is the runs' room, which holds nothing between runs.
+    std::vector<std::uint8_t>& present = WorkCopy.bytes();
+    ReserveImageRoom(present, RomImage.bytes().size());
+    present.resize(RomImage.bytes().size());
     slot.open(workingFilePath());
     slot.readFromStart(present.data(), present.size());
     slot.close();
     ChangeBaseImage([&](ByteImage& rom) { std::copy(present.begin(), present.end(), rom.bytes().begin()); });
+    present.resize(2);
 }
 
 void WorkingImage::WriteRescueCopy() {

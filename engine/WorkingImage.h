@@ -25,6 +25,10 @@ public:
     std::string FileTail;
     ByteImage RomImage;
     std::int32_t MaxAddress = 0;
+    // A run's copy of the base image. Its room is taken once, at the load,
+    // and kept for the whole session: every run refills it, so a run
+    // allocates nothing and the memory in use stays the same from run to run.
+    ByteImage WorkCopy;
     // File number 1: the only file Kestrel ever has open.
     FileSlot slot;
     // Told of every load, change and write; none when null.
@@ -35,7 +39,10 @@ public:
 
     void LoadBaseImage();
     void WriteBaseImage();
-    // Writes the run's copy over the working file, then shrinks it to two bytes.
+    // WorkCopy made a copy of the base image again, in the room it already has.
+    ByteImage& RefillWorkCopy();
+    // Writes the run's copy over the working file, then cuts it to two bytes;
+    // the room stays for the next run.
     void WriteWorkCopy(ByteImage& workCopy);
     // Adopts the working file's present content as the base image, in place.
     void ReloadBaseImage();

@@ -174,16 +174,17 @@ void Form1::CorruptCommand1_Click() {
         const RunOptions options{mnuCorruptOptions[0]->isChecked(), mnuCorruptOptions[3]->isChecked(),
                                  CorruptCommand1->Tag.toStdString()};
         PrepareSearch(run, ReadRunFields(*this), options);
-        SearchResult result = RunSearch(module.image.RomImage, run.parameters, exclusions);
+        // The run's copy and records go into room the session already has.
+        ByteImage& workCopy = module.image.RefillWorkCopy();
+        const std::int32_t count = RunSearch(module.image.RomImage, run.parameters, exclusions, workCopy, Matches);
 
-        module.image.WriteWorkCopy(result.WorkCopy);
+        module.image.WriteWorkCopy(workCopy);
         runRecorder.Record(module.image, [&] {
             return SearchRecipe(FieldsAsTyped(*this), module.image.MaxAddress, run.parameters, exclusions);
         });
-        setCaption(QString::fromStdString(SearchCaption(result.ReplacementCount)));
+        setCaption(QString::fromStdString(SearchCaption(count)));
         setBusy(false);
         SetTextBoxColours(StoredList1, BackColour(Text1));
-        Matches = std::move(result.Matches);
         if (run.parameters.ListMatches) setFScroll1ScaleHeight(Matches.ScrollerExtentAfterRun(true));
         FScroll1_MouseMove(1, 0.0);
     });
@@ -196,7 +197,7 @@ void Form1::CorruptCommand2_Click() {
         StoredList1->removeAllRows();
         HexEditor->clear();
 
-        ByteImage workCopy = module.image.RomImage;
+        ByteImage& workCopy = module.image.RefillWorkCopy();
         const std::uint8_t step = mnuCorruptOptions[0]->isChecked() ? 1 : 2;
         const QAction* chosen = mnuPatterns.at(static_cast<std::size_t>(module.PatternIndex));
         const std::optional<Pattern> pattern = PatternFromCaption(chosen->text().toStdString());

@@ -293,6 +293,7 @@ void Form1::buildLayout() {
 
 void Form1::LoadWindow() {
     Matches.Reset();
+    Matches.ReserveForLargestRun();
     FScroll1_MouseMove(1, 0.0);  // the list at its top
     module.image.LoadBaseImage();
     runRecorder.BaseImageChanged(module.image);

@@ -35,6 +35,9 @@ PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) 
     prepared.run = PrepareRange(fields, check1Value);
     // "&Corrupt" sets the Tag to "1": the batch's search is a listing run.
     if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, "1"});
+    prepared.pattern = options.pattern.has_value();
+    prepared.overwritesRange =
+        options.pattern && options.oneByte && (*options.pattern == Pattern::Random || *options.pattern == Pattern::Sloped);
     return prepared;
 }
 
@@ -42,9 +45,17 @@ ByteSpan ReadSpan(const PreparedBatch& prepared) {
     // The range, 0-based, is RangeFirst - 1 to RangeLast - 1; a pair's second
     // byte is one further, and a qualifier's byte a 16-bit offset from the
     // occurrence, its second byte one further again.
+    if (prepared.overwritesRange) return ByteSpan{};
     constexpr std::int64_t Reach = (1 << 15) + 2;
     const SearchParameters& p = prepared.run.parameters;
     return ByteSpan{static_cast<std::int64_t>(p.RangeFirst) - 1 - Reach, static_cast<std::int64_t>(p.RangeLast) + Reach};
+}
+
+ByteSpan WrittenSpan(const PreparedBatch& prepared) {
+    if (!prepared.pattern) return ByteSpan{};
+    const SearchParameters& p = prepared.run.parameters;
+    if (prepared.overwritesRange) return ByteSpan{p.RangeFirst - 1, static_cast<std::int64_t>(p.RangeLast) - 1};
+    return ReadSpan(prepared);
 }
 
 BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared, const std::uint8_t* rom,
@@ -54,13 +65,19 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
     if (options.pattern) {
         RandomSource source(options.seed ? *options.seed : SeedFromSeconds(SecondsSinceMidnight()));
         const std::uint8_t patternStep = options.oneByte ? 1 : 2;
-        ApplyPatternToBytes(work.whole(), rom, imageSize, p.RangeFirst, p.RangeLast, patternStep, *options.pattern,
-                            source);
+        // Only Scramble reads bytes that it has already written elsewhere;
+        // the others change the loaded bytes where they are, or, when they
+        // read none, write into the room for the range unread.
+        std::uint8_t* bytes = *options.pattern == Pattern::Scramble ? work.whole()
+                              : prepared.overwritesRange ? work.overwriting(WrittenSpan(prepared))
+                                                         : work.loaded();
+        ApplyPatternToBytes(bytes, rom, imageSize, p.RangeFirst, p.RangeLast, patternStep, *options.pattern, source);
         report.caption = PatternCaption;
         return report;
     }
 
     MatchTable matches;
+    matches.ReserveForLargestRun();
     const std::int32_t count = SearchBytes(rom, work, imageSize, p, ExclusionsFor(options.protect), matches);
     if (options.list) {
         const std::int32_t recorded = std::min(count, MaxRecordedMatches);

@@ -16,13 +16,21 @@ namespace kestrel::batch {
 struct PreparedBatch {
     bool rangeRefused = false;
     PreparedRun run;
+    bool pattern = false;
+    // A one-byte Random or Sloped run writes every byte of its range and
+    // reads none of them: INPUT's range need not be read at all.
+    bool overwritesRange = false;
 };
 
 PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize);
 
 // The bytes a run may read, 0-based: its range and whatever a qualifier
-// looks at around an occurrence.
+// looks at around an occurrence; none for a run that overwrites its range.
 ByteSpan ReadSpan(const PreparedBatch& prepared);
+// The bytes a run writes whole into OUTPUT, 0-based, so that they need not
+// be copied from INPUT first: a pattern's read span, or its range when it
+// reads none. None for a search, which writes only around its replacements.
+ByteSpan WrittenSpan(const PreparedBatch& prepared);
 
 struct BatchReport {
     std::string listing;  // the list's rows, one per line, when asked for

@@ -60,25 +60,26 @@ std::string ReadFailure(const std::string& name, int code) {
 // Where two paths (or "-", a standard stream) lead to one file.
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The system copies count bytes from the start of one file to the other;
-// where it cannot (some file systems, older systems), they are read and
-// written here. done(n) follows each piece: the first n bytes are in place.
-// Returns 0 or the errno of the failure (Shrank when the source ran out),
-// with reading telling which side failed; a stop request ends it early,
-// between pieces.
+// The system copies the bytes from `begin` up to `end` of one file to the
+// same place in the other; where it cannot (some file systems, older
+// systems), they are read and written here. done(n) follows each piece: the
+// bytes up to n are in place. Returns 0 or the errno of the failure (Shrank
+// when the source ran out), with reading telling which side failed; a stop
+// request ends it early, between pieces.
 template <typename Done>
-int CopyFile(int from, int to, std::int64_t count, const std::stop_token& stop, bool& reading, Done&& done) {
+int CopyFile(int from, int to, std::int64_t begin, std::int64_t end, const std::stop_token& stop, bool& reading,
+             Done&& done) {
     // Small enough that the run's changes can follow the copy closely.
     constexpr std::int64_t Piece = 2 << 20;
-    loff_t in = 0, out = 0;
-    while (in < count && !stop.stop_requested()) {
-        const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(std::min(Piece, count - in)), 0);
+    loff_t in = begin, out = begin;
+    while (in < end && !stop.stop_requested()) {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(std::min(Piece, end - in)), 0);
         if (n <= 0) break;
         done(in);
     }
     std::vector<std::uint8_t> buffer;
-    for (std::int64_t at = in; at < count && !stop.stop_requested(); at += Piece) {
-        const std::int64_t n = std::min(Piece, count - at);
+    for (std::int64_t at = in; at < end && !stop.stop_requested(); at += Piece) {
+        const std::int64_t n = std::min(Piece, end - at);
         buffer.resize(static_cast<std::size_t>(n));
         if (const int error = ReadAt(from, buffer.data(), n, at); error != 0) {
             reading = true;
@@ -219,10 +220,11 @@ ReplacedOutput::ReplacedOutput(const std::string& output) : output_(output) {
     }
 }
 
-void ReplacedOutput::startCopy(const LoadedInput& input) {
+void ReplacedOutput::startCopy(const LoadedInput& input, const ByteSpan& written) {
     size_ = input.size();
     inputName_ = input.name();
-    copier_ = std::jthread([this, from = input.descriptor()](std::stop_token stop) {
+    const ByteSpan skipped = ClampedTo(written, size_);
+    copier_ = std::jthread([this, skipped, from = input.descriptor()](std::stop_token stop) {
         auto done = [this](std::int64_t copied) {
             copied_.store(copied, std::memory_order_release);
             copied_.notify_all();
@@ -230,7 +232,17 @@ void ReplacedOutput::startCopy(const LoadedInput& input) {
         int error = 0;
         bool reading = false;
         try {
-            error = CopyFile(from, fd_, size_, stop, reading, done);
+            if (Length(skipped) == 0) {
+                error = CopyFile(from, fd_, 0, size_, stop, reading, done);
+            } else {
+                // The run writes the skipped bytes itself: they count as in
+                // place as soon as the copy has passed them.
+                error = CopyFile(from, fd_, 0, skipped.first, stop, reading, done);
+                if (error == 0 && !stop.stop_requested()) {
+                    done(skipped.last + 1);
+                    error = CopyFile(from, fd_, skipped.last + 1, size_, stop, reading, done);
+                }
+            }
         } catch (const std::bad_alloc&) {
             error = ENOMEM;
         }

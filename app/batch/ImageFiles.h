@@ -86,8 +86,9 @@ public:
     ReplacedOutput& operator=(const ReplacedOutput&) = delete;
 
     // The system starts copying INPUT's file into the temporary one, on a
-    // thread of its own: the run reads INPUT meanwhile.
-    void startCopy(const LoadedInput& input);
+    // thread of its own: the run reads INPUT meanwhile. Bytes the run will
+    // write whole (`written`, 0-based) are not copied.
+    void startCopy(const LoadedInput& input, const ByteSpan& written = {});
     // The spans the run changed ([first, last], 0-based) are written from
     // the run's copy, each once the copy has passed it; returns when the
     // whole file is in place.

@@ -32,6 +32,20 @@ std::uint8_t* WorkingCopy::whole() {
     return copy_;
 }
 
+std::uint8_t* WorkingCopy::loaded() {
+    if (copy_ != nullptr) return copy_;
+    inPlace_ = true;
+    written_ = input_.loaded();
+    return input_.data();
+}
+
+std::uint8_t* WorkingCopy::overwriting(const ByteSpan& span) {
+    if (copy_ != nullptr) return copy_;
+    inPlace_ = true;
+    written_ = span;
+    return input_.data();
+}
+
 void WorkingCopy::Put(std::int32_t index, std::uint8_t byte) {
     if (copy_ != nullptr) {
         copy_[index] = byte;
@@ -46,6 +60,7 @@ void WorkingCopy::Put(std::int32_t index, std::uint8_t byte) {
 
 WorkingCopy::Result WorkingCopy::finish() {
     if (copy_ != nullptr) return Result{copy_, {input_.loaded()}};
+    if (inPlace_) return Result{input_.data(), {written_}};
 
     // In the run's order, so that a byte replaced twice keeps the later one;
     // that order is also by rising index, so the spans build as they come.

@@ -22,6 +22,12 @@ public:
 
     // A whole copy of INPUT's loaded bytes, to be changed in place.
     std::uint8_t* whole();
+    // INPUT's loaded bytes themselves, for a run that reads no byte after
+    // it has written it (Random, Swap, Sloped): no copy is made.
+    std::uint8_t* loaded();
+    // INPUT's room for the span, left unread, for a run that writes every
+    // byte of the span and reads none: the span is what the run changes.
+    std::uint8_t* overwriting(const ByteSpan& span);
     void Put(std::int32_t index, std::uint8_t byte) override;
 
     struct Result {
@@ -41,6 +47,8 @@ private:
     std::vector<Replacement> replacements_;
     std::size_t listLimit_;
     std::uint8_t* copy_ = nullptr;
+    bool inPlace_ = false;
+    ByteSpan written_;  // in place: what the run changes
 };
 
 }  // namespace kestrel::batch

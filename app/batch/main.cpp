@@ -55,7 +55,7 @@ int Run(const std::vector<std::string>& arguments) {
     std::optional<ReplacedOutput> file;
     if (!toStandardOutput) {
         file.emplace(options.output);
-        file->startCopy(input);
+        file->startCopy(input, WrittenSpan(prepared));
     }
     input.load(ReadSpan(prepared));
     WorkingCopy work(input);

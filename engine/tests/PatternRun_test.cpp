@@ -101,6 +101,33 @@ TEST(Random, RoundsHalfToEvenSoTheEndsComeHalfAsOften) {
         EXPECT_EQ(Apply(ByteImage({9, 9, 9}), 2, 2, 1, Pattern::Random, {c.r})(2), c.byte) << c.r;
 }
 
+TEST(Random, ASeedGivesTheSameBytesEverywhere) {
+    // Seed 42's first sixteen bytes, worked out apart from Kestrel from the
+    // generator's numbers (r × 255, halves to even). The batch tool's --seed
+    // and a window run at the same seed give these too.
+    const std::vector<std::uint8_t> expected{208, 81, 251, 179, 202, 150, 32, 154, 53, 238, 143, 217, 173, 18, 103, 139};
+    const ByteImage rom(std::vector<std::uint8_t>(40, 0xEE));
+    ByteImage work = rom;
+    RandomSource source(42);
+    ApplyPattern(work, rom, 3, 18, 1, Pattern::Random, source);
+    EXPECT_EQ(Slice(work, 3, 18), expected);
+}
+
+TEST(Random, TheSourcesOwnPathGivesTheBytesOfRoundingEachNumberTimes255) {
+    // Drawn straight from the source, Random scales the generator's whole
+    // numbers in one step; through a draw function it multiplies each number
+    // by 255 and rounds it. Both must give the same bytes, halves included.
+    const std::int32_t size = 1 << 20;
+    const ByteImage rom(std::vector<std::uint8_t>(static_cast<std::size_t>(size), 0xEE));
+    for (std::uint64_t seed : {0u, 42u, 20260101u}) {
+        ByteImage direct = rom, drawn = rom;
+        RandomSource source(seed);
+        ApplyPattern(direct, rom, 1, size, 1, Pattern::Random, source);
+        ApplyPattern(drawn, rom, 1, size, 1, Pattern::Random, RandomDraw(RandomSource(seed)));
+        EXPECT_EQ(direct, drawn) << seed;
+    }
+}
+
 TEST(Random, TwoByteModeKeepsTheBytesBetween) {
     const ByteImage rom = Counting(12);
     const ByteImage work = Apply(rom, 2, 11, 2, Pattern::Random, {0, 0, 0, 0, 0});
@@ -180,6 +207,25 @@ TEST(Scramble, GivesTheProbesBytesOnRangesThatFillEveryLevelOfTheFreeSlotSearch)
     }
 }
 
+TEST(Scramble, TheSourcesOwnPathGivesTheProbesBytes) {
+    // Drawn straight from the source, Scramble scales the generator's whole
+    // numbers in one step; the probe multiplies each number by the width and
+    // rounds. Ranges of odd and even widths and starts, both modes.
+    std::vector<std::uint8_t> bytes(300000);
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7 + k / 256);
+    const ByteImage rom(bytes);
+    const struct { std::int32_t first, last; } ranges[] = {{1, 300000}, {2, 299999}, {1001, 1002}, {5, 123456}};
+    for (const auto& r : ranges) {
+        for (std::uint8_t step : {1, 2}) {
+            ByteImage fast = rom;
+            RandomSource source(77);
+            ApplyPattern(fast, rom, r.first, r.last, step, Pattern::Scramble, source);
+            ASSERT_EQ(fast, ScrambleByProbe(rom, r.first, r.last, step, RandomDraw(RandomSource(77))))
+                << r.first << ".." << r.last << " step " << int(step);
+        }
+    }
+}
+
 TEST(Scramble, PermutesTheTouchedBytesAndKeepsTheOthers) {
     std::vector<std::uint8_t> bytes(70000);
     RandomSource fill(7);
@@ -218,6 +264,28 @@ TEST(Scramble, TwoByteModeTakesBytesOnlyFromTouchedIndices) {
     ByteImage work = rom;
     ApplyPattern(work, rom, 10, 390, 2, Pattern::Scramble, source);
     for (std::int32_t i = 10; i <= 390; i += 2) EXPECT_EQ(work(i) % 2, 0) << i;
+}
+
+TEST(Patterns, RandomSwapAndSlopedGiveTheSameBytesWorkingOnTheImageItself) {
+    // The batch tool runs these three on the loaded bytes themselves, with
+    // no separate copy: each byte must be read before anything overwrites it.
+    std::vector<std::uint8_t> bytes(3000);
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 13 + k / 256);
+    const ByteImage rom(bytes);
+    for (Pattern pattern : {Pattern::Random, Pattern::Swap, Pattern::Sloped}) {
+        for (std::uint8_t step : {1, 2}) {
+            for (std::int32_t last : {2900, 2901}) {
+                ByteImage copy = rom;
+                RandomSource separate(5);
+                ApplyPattern(copy, rom, 7, last, step, pattern, separate);
+                std::vector<std::uint8_t> same = bytes;
+                RandomSource inPlace(5);
+                ApplyPatternToBytes(same.data(), same.data(), static_cast<std::int32_t>(same.size()), 7, last, step,
+                                    pattern, inPlace);
+                EXPECT_EQ(same, copy.bytes()) << static_cast<int>(pattern) << " step " << int(step) << " last " << last;
+            }
+        }
+    }
 }
 
 TEST(Patterns, OneByteRangeAndEmptyRange) {

@@ -248,6 +248,7 @@ TEST_F(BatchTool, PatternOutputIsTheWindowsRunCopy) {
         {"random", kestrel::Pattern::Random, false},   {"random", kestrel::Pattern::Random, true},
         {"scramble", kestrel::Pattern::Scramble, false}, {"scramble", kestrel::Pattern::Scramble, true},
         {"swap", kestrel::Pattern::Swap, false},       {"sloped", kestrel::Pattern::Sloped, true},
+        {"swap", kestrel::Pattern::Swap, true},        {"sloped", kestrel::Pattern::Sloped, false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{input, "-o", output, "--pattern", c.pattern, "--start", "10001", "--end", "30000",

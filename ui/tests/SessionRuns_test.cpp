@@ -1,0 +1,168 @@
+// Runs in one session share the room they work in: the run's copy and the
+// records are set up once and refilled by every run, and still each run's
+// file is the base image with that run's changes only. The window's Random
+// and Scramble give the batch tool's bytes for the same seed.
+#include <QAction>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "Form1Fixture.h"
+#include "LimitedField.h"
+#include "PatternRun.h"
+
+namespace kestrel::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class SessionRuns : public Form1Fixture {
+protected:
+    void setRange(const char* start, const char* end) {
+        form->Text1->setText(start);
+        form->Text2->setText(end);
+    }
+    void choosePattern(int index) { form->mnuPatterns[static_cast<std::size_t>(index)]->trigger(); }
+    void run() { form->mnuCorrupt[0]->trigger(); }
+};
+
+// Base bytes with every byte in [first, last] (0-based) equal to `from` set to `to`.
+Bytes Replaced(Bytes bytes, std::size_t first, std::size_t last, std::uint8_t from, std::uint8_t to) {
+    for (std::size_t i = first; i <= last; ++i)
+        if (bytes[i] == from) bytes[i] = to;
+    return bytes;
+}
+
+TEST_F(SessionRuns, EveryRunRefillsTheSameRoomAndWritesOnlyItsOwnChanges) {
+    const std::size_t size = 300000;
+    const Bytes base = countingBytes(size);
+    openWindow(base);
+    const std::uint8_t* copyRoom = module.image.WorkCopy.bytes().data();
+    ASSERT_GE(module.image.WorkCopy.bytes().capacity(), size) << "the load sets the room up";
+    const MatchRecord* recordRoom = form->Matches.records.data();
+    ASSERT_GE(form->Matches.records.capacity(), static_cast<std::size_t>(MaxRecordedMatches));
+
+    // One-byte mode throughout; the search writes 0x42 for 0x41 without
+    // raising it, so its file is easy to foresee.
+    form->mnuCorruptOptions[0]->trigger();
+    form->mnuCorruptOptions[3]->trigger();
+    ASSERT_TRUE(form->mnuCorruptOptions[0]->isChecked());
+    ASSERT_FALSE(form->mnuCorruptOptions[3]->isChecked());
+    form->Text4->setText("65");
+    form->Text5->setText("66");
+    const Bytes searched = Replaced(base, 0x100, 0x3FFFF, 0x41, 0x42);
+    Bytes sloped = base;
+    for (std::size_t k = 0; k < 600; ++k) {
+        const std::size_t phase = k % 510;
+        sloped[0x200 + k] = static_cast<std::uint8_t>(phase < 255 ? phase + 1 : 509 - phase);
+    }
+
+    const struct {
+        const char* name;
+        int pattern;      // 0: a search
+        int menuItem;     // 0 "&Corrupt", 1 "....Corrupt (no list)"
+        const char* start;
+        const char* end;
+        Bytes expected;
+    } runs[] = {
+        {"listing search", 0, 0, "100", "40000", searched},
+        {"sloped", 4, 0, "200", "458", sloped},
+        {"search without a list", 0, 1, "100", "40000", searched},
+        {"swap", 3, 0, "10", "14", [&] {
+             Bytes b = base;
+             std::swap(b[0x10], b[0x11]);
+             std::swap(b[0x12], b[0x13]);
+             return b;
+         }()},
+        {"listing search again: nothing of the swap stays", 0, 0, "100", "40000", searched},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        choosePattern(r.pattern);
+        setRange(r.start, r.end);
+        form->mnuCorrupt[static_cast<std::size_t>(r.menuItem)]->trigger();
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(fileBytes(), r.expected);
+        EXPECT_EQ(module.image.WorkCopy.size(), 2) << "the copy holds two bytes once written";
+        EXPECT_EQ(module.image.WorkCopy.bytes().data(), copyRoom) << "the same room every run";
+        EXPECT_EQ(form->Matches.records.data(), recordRoom) << "records never grow into new room";
+        EXPECT_EQ(module.image.RomImage.bytes(), base);
+    }
+    EXPECT_GT(form->Matches.UpperBound(), 11) << "the last run listed its replacements";
+
+    // "&Save" reads the file aside into the same room; the next run starts
+    // from the saved content.
+    choosePattern(4);
+    setRange("200", "458");
+    run();
+    form->mnuCorrupt[7]->trigger();
+    EXPECT_EQ(module.image.RomImage.bytes(), sloped);
+    EXPECT_EQ(module.image.WorkCopy.bytes().data(), copyRoom);
+    choosePattern(0);
+    setRange("100", "40000");
+    run();
+    EXPECT_EQ(fileBytes(), Replaced(sloped, 0x100, 0x3FFFF, 0x41, 0x42));
+    EXPECT_EQ(module.image.WorkCopy.bytes().data(), copyRoom);
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+TEST_F(SessionRuns, RandomAndScrambleGiveTheBatchToolsBytesForTheSameSeed) {
+    // The window seeds from the clock; the seed of its run is one of the
+    // clock's readings between just before and just after it, and the batch
+    // tool, given that seed, writes the same file.
+    Bytes base(20000);
+    for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    const std::string baseFile = dir.file("base.bin");
+    const std::string batchOutput = dir.file("batch.bin");
+    writeBytes(baseFile, base);
+    const struct {
+        const char* name;
+        int pattern;
+        bool oneByte;
+        const char* batchPattern;
+    } cases[] = {
+        {"random, one byte", 1, true, "random"},
+        {"random, two bytes", 1, false, "random"},
+        {"scramble, one byte", 2, true, "scramble"},
+        {"scramble, two bytes", 2, false, "scramble"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow(base);
+        if (c.oneByte) form->mnuCorruptOptions[0]->trigger();
+        choosePattern(c.pattern);
+        setRange("25", "4E1F");
+        const double before = SecondsSinceMidnight();
+        run();
+        const double after = SecondsSinceMidnight();
+        ASSERT_TRUE(platform.messages.empty());
+        const Bytes window = fileBytes();
+        ASSERT_NE(window, base);
+        if (after < before) GTEST_SKIP() << "the run spanned midnight";
+
+        int matching = 0;
+        const std::uint64_t first = SeedFromSeconds(before), last = SeedFromSeconds(after);
+        ASSERT_LE(last - first, 4096u) << "the run took implausibly long";
+        for (std::uint64_t seed = first; seed <= last; ++seed) {
+            std::string command = ShellQuoted(KESTREL_BATCH_PROGRAM) + " " + ShellQuoted(baseFile) + " -o " +
+                                  ShellQuoted(batchOutput) + " --pattern " + c.batchPattern +
+                                  " --start 25 --end 4E1F --seed " + std::to_string(seed);
+            if (c.oneByte) command += " --one-byte";
+            command += " >/dev/null";
+            const int status = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+            if (readBytes(batchOutput) == window) ++matching;
+        }
+        EXPECT_EQ(matching, 1) << "seeds " << first << " to " << last;
+    }
+}
+
+}  // namespace
+}  // namespace kestrel::testing
