@@ -29,7 +29,11 @@ original_beyond=$(beyond_range "$ORIGINAL")
 
 peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$KESTREL_PID/status"; }
 
-open_kestrel "$program" "$FOLDER"
+# Opened the way a file manager opens it: the main window alone is measured.
+# (Through the chooser, the locale's collation data that sorts its list stays
+# mapped too: about 3 MiB more, whatever the file's size.)
+start_kestrel "$program" "$FOLDER" game.bin
+MAIN=$(wait_window '^Kestrel$')
 set_field Text1 0
 set_field Text2 FFFFFF
 set_field Text4 65

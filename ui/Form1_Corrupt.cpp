@@ -65,6 +65,7 @@ void Form1::mnuCorrupt_Click(int index) {
             RestartProgram();
             break;
         case 7:
+            runRecorder.BaseImageChanging();
             module.image.ReloadBaseImage();
             runRecorder.BaseImageChanged(module.image);
             break;

@@ -29,6 +29,7 @@ void Form1::HexEditorCommand1_Click() {
         if (HexEditor->Tag.isEmpty()) return;
         const std::int32_t x = NarrowToInt32(ReadDecimal(HexEditor->Tag.toStdString()));
         const std::string shown = HexEditor->toPlainText().toStdString();
+        runRecorder.BaseImageChanging();
         module.image.ChangeBaseImage([&](ByteImage& rom) { SaveHexText(rom, x, module.WindowFrom, shown); });
         runRecorder.BaseImageChanged(module.image);
         module.image.WriteBaseImage();

@@ -42,12 +42,11 @@ void RunRecorder::BaseImageChanged(const WorkingImage& image) noexcept {
     try {
         std::promise<std::string> promise;
         std::future<std::string> future = promise.get_future();
-        // A copy: the window may change or replace the image while this runs.
-        std::vector<std::uint8_t> copy = image.RomImage.bytes();
-        digester_ = std::jthread([this, promise = std::move(promise), copy = std::move(copy)](
-                                     std::stop_token stop) mutable {
+        const std::uint8_t* bytes = image.RomImage.data();
+        const std::size_t size = image.RomImage.bytes().size();
+        digester_ = std::jthread([this, promise = std::move(promise), bytes, size](std::stop_token stop) mutable {
             try {
-                std::string digest = Sha256(copy.data(), copy.size(), stop);
+                std::string digest = Sha256(bytes, size, stop);
                 if (digest.empty()) return;  // dropped: nobody waits for it
                 ++digestsTaken_;
                 promise.set_value(std::move(digest));
@@ -57,7 +56,7 @@ void RunRecorder::BaseImageChanged(const WorkingImage& image) noexcept {
         });
         pending_ = std::move(future);
     } catch (...) {
-        // No thread or no memory for the copy: the next record digests it.
+        // No thread: the next record digests the image itself.
         pending_ = {};
     }
 }

@@ -42,9 +42,14 @@ public:
         }
     }
 
-    // The base image was read anew or edited. Its digest is taken again, from
-    // a copy, on a thread of its own: digesting a large image costs many
-    // times what a run does, and the user is seldom that quick to run.
+    // The base image is about to change in place: its digest is dropped, and
+    // a digest still being taken is stopped before any byte changes.
+    void BaseImageChanging() noexcept { DropDigest(); }
+    // The base image was read anew or edited. Its digest is taken again on a
+    // thread of its own, straight from the image (a copy would double the
+    // memory a large file takes): digesting a large image costs many times
+    // what a run does, and the user is seldom that quick to run. Runs only
+    // read the image; anything that changes it calls BaseImageChanging first.
     void BaseImageChanged(const WorkingImage& image) noexcept;
 
     // How many base images have been digested.
