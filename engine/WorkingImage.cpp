@@ -23,18 +23,29 @@ void WorkingImage::LoadBaseImage() {
     if (length > std::numeric_limits<std::int32_t>::max()) throw Failure::overflow();
     MaxAddress = static_cast<std::int32_t>(length - 1);
     if (length < 1) throw Failure(Failure::OutOfRange, "Subscript out of range: the file is empty");
-    RomImage.bytes().assign(static_cast<std::size_t>(length), 0);
-    slot.readFromStart(RomImage.data(), RomImage.bytes().size());
+    // Read aside: a read that fails half-way must not leave zeros behind that
+    // the failure report would take for the original and save.
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(length));
+    slot.readFromStart(whole.data(), whole.size());
     slot.close();
+    RomImage.bytes() = std::move(whole);
 }
 
 void WorkingImage::WriteBaseImage() {
-    slot.open(workingFilePath());
-    slot.writeFromStart(RomImage.data(), RomImage.bytes().size());
-    slot.close();
+    try {
+        slot.open(workingFilePath());
+        slot.writeFromStart(RomImage.data(), RomImage.bytes().size());
+        slot.sync();
+        slot.close();
+    } catch (...) {
+        if (holdsRunOutput) restoreFailed = true;
+        throw;
+    }
+    holdsRunOutput = false;
 }
 
 void WorkingImage::WriteWorkCopy(ByteImage& workCopy) {
+    holdsRunOutput = true;  // even a write that fails half-way may have changed it
     slot.open(workingFilePath());
     slot.writeFromStart(workCopy.data(), workCopy.bytes().size());
     slot.close();
@@ -50,15 +61,7 @@ void WorkingImage::ReloadBaseImage() {
     slot.readFromStart(present.data(), present.size());
     slot.close();
     std::copy(present.begin(), present.end(), RomImage.bytes().begin());
-}
-
-void WorkingImage::WriteRescueCopy() {
-    slot.open(rescueCopyPath());
-    slot.writeFromStart(RomImage.data(), RomImage.bytes().size());
-    // The base image and nothing else, also where an older, longer file of
-    // that name stood.
-    slot.cutTo(RomImage.bytes().size());
-    slot.close();
+    holdsRunOutput = false;
 }
 
 }  // namespace kestrel

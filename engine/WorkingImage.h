@@ -26,18 +26,27 @@ public:
     std::int32_t MaxAddress = 0;
     // File number 1: the only file Kestrel ever has open.
     FileSlot slot;
+    // Whether the working file may hold a run's bytes instead of the base
+    // image: from a run's write until the base image is written back over it
+    // or the file's content is adopted as the base image.
+    bool holdsRunOutput = false;
+    // Set when writing the base image back over a file that held a run's
+    // bytes failed: the file keeps them, and the failure report says so.
+    bool restoreFailed = false;
 
     std::string workingFilePath() const { return FileStem + FileTail; }
+    // The rescue copy's own name beside the working file ("GAME .SMC").
     std::string rescueCopyPath() const { return FileStem + " " + FileTail; }
 
+    // The base image stays empty unless the whole file was read.
     void LoadBaseImage();
+    // Flushed to the disk before it returns: this is the write that puts the
+    // user's original back.
     void WriteBaseImage();
     // Writes the run's copy over the working file, then shrinks it to two bytes.
     void WriteWorkCopy(ByteImage& workCopy);
     // Adopts the working file's present content as the base image, in place.
     void ReloadBaseImage();
-    // Writes the base image, exactly, to the rescue copy beside the working file.
-    void WriteRescueCopy();
 };
 
 }  // namespace kestrel
