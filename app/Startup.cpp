@@ -35,6 +35,10 @@ Startup::~Startup() = default;
 
 void Startup::Main() {
     trap_("Main", [&] {
+        // Kestrel ends only by its own steps (CANCEL, the close, a failure).
+        // Qt would also end it when a message over the chooser closes, since
+        // a tool window like the chooser is no reason for it to stay.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         module_.HexDigitsAllowed = true;
         chooser_ = std::make_unique<CF1>(
             module_, [this](const std::string& directory, const std::string& fileName) {

@@ -14,11 +14,12 @@ export XDG_STATE_HOME="$E2E_WORK/state"
 program=$(portable_kestrel)
 settings=$(settings_of "$program")
 
-# message_text WINDOW: the text of a message box, as its Ctrl+C copies it.
+# message_text WINDOW: the text of a message box, selected and copied as a
+# person would: a click into the text, select all, copy.
 message_text() {
     focus_window "$1"
-    printf '' | xclip -selection clipboard
-    keys ctrl+c
+    click "$1" 120 18
+    keys ctrl+a ctrl+c
     wait_until "the message is copied" clipboard_filled
     xclip -o -selection clipboard
 }
@@ -108,7 +109,9 @@ else
     mv "$ROM" "$E2E_WORK/run-output.bin"
     mkdir "$ROM"
 fi
-close_window "$MAIN"
+# The window stays up behind the message, so Alt+F4 is pressed once, by hand.
+focus_window "$MAIN"
+keys alt+F4
 box=$(wait_window '^Small Oops!$')
 expect_message "$box" "Kestrel has repaired your file successfully."
 expect_message "$box" "The file \"$ROM\" still holds the last run's bytes; the original is saved as \"$FOLDER/game .bin\"."
