@@ -32,6 +32,7 @@ void WorkingImage::LoadBaseImage() {
 }
 
 void WorkingImage::WriteBaseImage() {
+    restoreFailed = false;  // only the last attempt counts: a repeat after "file already open" may work
     try {
         slot.open(workingFilePath());
         slot.writeFromStart(RomImage.data(), RomImage.bytes().size());

@@ -183,15 +183,20 @@ TEST_F(WorkingImageTest, AFailedWriteBackIsARestoreFailureOnlyWhileTheFileHoldsA
         EXPECT_EQ(own.restoreFailed, c.restoreFailed) << c.before;
     }
 
-    // A write-back that works clears the mark of the run.
+    // A write-back refused as "file already open" and repeated: the repeat
+    // that works clears both marks.
     name("ok.bin");
     writeBytes(dir.file("ok.bin"), {1, 2, 3});
     image.LoadBaseImage();
     ByteImage copy({4, 5, 6});
     image.WriteWorkCopy(copy);
     EXPECT_TRUE(image.holdsRunOutput);
+    image.slot.open(dir.file("ok.bin"));
+    EXPECT_THROW(image.WriteBaseImage(), Failure);
+    image.slot.close();
     image.WriteBaseImage();
     EXPECT_FALSE(image.holdsRunOutput);
+    EXPECT_FALSE(image.restoreFailed);
     EXPECT_EQ(readBytes(dir.file("ok.bin")), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
