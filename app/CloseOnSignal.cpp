@@ -30,14 +30,16 @@ CloseOnSignal::CloseOnSignal(std::function<void()> onSignal, QObject* parent)
     action.sa_handler = writeSignalByte;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int s : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(s, &action, nullptr);
+    for (int s : ClosingSignals) ::sigaction(s, &action, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 CloseOnSignal::~CloseOnSignal() {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (int s : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(s, &action, nullptr);
+    for (int s : ClosingSignals) ::sigaction(s, &action, nullptr);
+    ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 void CloseOnSignal::readSignal() {

@@ -1,7 +1,9 @@
 #include "Settings.h"
 
 #include <QAction>
+#include <sys/stat.h>
 
+#include "DurableFile.h"
 #include "FileSlot.h"
 #include "Form1.h"
 #include "HexText.h"
@@ -17,9 +19,17 @@ std::int32_t decimalField(const LimitedField* field) {
     return NarrowToInt32(ReadDecimal(field->text().toStdString()));
 }
 
+std::string UnusableSettingsText(const std::string& path, const std::string& why) {
+    return "Kestrel cannot use its settings file \"" + path + "\" (" + why +
+           "), so it starts with the default settings.";
+}
+
 }  // namespace
 
 SettingsRecord ReadSettingsFile(Module1& module, const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw Failure(Failure::FileError, S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file");
     FileSlot& slot = module.image.slot;
     slot.open(path);
     SettingsRecord::Bytes bytes{};
@@ -28,6 +38,20 @@ SettingsRecord ReadSettingsFile(Module1& module, const std::string& path) {
     SettingsRecord settings = SettingsRecord::decode(bytes.data(), length);
     module.HexLines = settings.hexLines;
     return settings;
+}
+
+void ReadAndApplySettingsFile(Form1& form, const std::string& path) {
+    SettingsRecord settings;
+    try {
+        settings = ReadSettingsFile(form.module, path);
+    } catch (const Failure& failure) {
+        if (failure.code() == Failure::FileAlreadyOpen) throw;
+        form.module.image.slot.close();
+        form.module.HexLines = 0;
+        form.module.platform.showMessage(UnusableSettingsText(path, failure.description()), "Settings File",
+                                         MessageIcon::Warning);
+    }
+    ApplySettings(form, settings);
 }
 
 void ApplySettings(Form1& form, const SettingsRecord& settings) {
@@ -46,6 +70,22 @@ void ApplySettings(Form1& form, const SettingsRecord& settings) {
     form.Text3->setText(QString::fromStdString(DecimalText(settings.value)));
     form.Text4->setText(QString::fromStdString(DecimalText(settings.change)));
     form.Text5->setText(QString::fromStdString(DecimalText(settings.to)));
+}
+
+void WriteSettingsFile(const SettingsRecord& settings, const std::string& path) {
+    const SettingsRecord::Bytes bytes = settings.encode();
+    try {
+        struct stat st {};
+        unsigned mode = 0644;
+        if (::lstat(path.c_str(), &st) == 0) {
+            // A link is replaced by the file itself, as deleting and writing
+            // anew always did; nothing is written through it.
+            if (S_ISLNK(st.st_mode)) deleteFileIfPresent(path);
+            if (S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+        }
+        WriteFileDurably(path, bytes.data(), bytes.size(), ExistingFile::Replace, mode);
+    } catch (const Failure&) {
+    }
 }
 
 SettingsRecord CurrentSettings(Form1& form) {
@@ -68,12 +108,7 @@ void Form_Unload(Form1& form, const std::string& settingsPath) {
         form.module.image.WriteBaseImage();
         EndRecovery(form.module);
         form.Matches.ShrinkToOne();
-        const SettingsRecord::Bytes bytes = CurrentSettings(form).encode();
-        deleteFileIfPresent(settingsPath);
-        FileSlot& slot = form.module.image.slot;
-        slot.open(settingsPath);
-        slot.writeFromStart(bytes.data(), bytes.size());
-        slot.close();
+        WriteSettingsFile(CurrentSettings(form), settingsPath);
         form.module.platform.endProcess(0);
     });
 }

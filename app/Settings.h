@@ -13,8 +13,21 @@ class Form1;
 struct Module1;
 
 // Opens the file in the file slot (a missing one is created empty) and reads
-// it; the line count goes straight into HexLines.
+// it; the line count goes straight into HexLines. Anything at the path but a
+// regular file (a FIFO would block the read for ever) is a failure.
 SettingsRecord ReadSettingsFile(Module1& module, const std::string& path);
+
+// The last load step. A settings file Kestrel cannot use (a folder, a FIFO,
+// one it may not read, one in a folder that cannot be made) does not stop
+// the start: the window keeps the laid-out defaults and one message names
+// the file. It is never a failure of the working file: no rescue copy.
+void ReadAndApplySettingsFile(Form1& form, const std::string& path);
+
+// The settings part of the close: the 25 bytes written through a temporary
+// file and a rename, so that a crash leaves the old file or the new one,
+// never none. A settings file that cannot be written is skipped silently:
+// the working file has its original back by then, and that is what matters.
+void WriteSettingsFile(const SettingsRecord& settings, const std::string& path);
 
 // A damaged file must not lock the user out: a pattern above 4 or an
 // extra-byte position above 2 leaves that option as laid out.
@@ -24,7 +37,7 @@ void ApplySettings(Form1& form, const SettingsRecord& settings);
 SettingsRecord CurrentSettings(Form1& form);
 
 // The close: working file restored first, records dropped, settings file
-// deleted and written anew, the end of the process. Trapped "Form_Unload".
+// written anew, the end of the process. Trapped "Form_Unload".
 void Form_Unload(Form1& form, const std::string& settingsPath);
 
 }  // namespace kestrel

@@ -4,6 +4,7 @@
 
 #include "CF1.h"
 #include "CentredWindow.h"
+#include "CannotOpen.h"
 #include "Form1.h"
 #include "WorkingImage.h"
 
@@ -15,6 +16,10 @@ Startup::~Startup() = default;
 
 void Startup::Main() {
     trap_("Main", [&] {
+        // Kestrel ends only by its own steps (CANCEL, the close, a failure).
+        // Qt would also end it when a message over the chooser closes, since
+        // a tool window like the chooser is no reason for it to stay.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         module_.HexDigitsAllowed = true;
         chooser_ = std::make_unique<CF1>(
             module_, [this](const std::string& directory, const std::string& fileName) {
@@ -38,12 +43,30 @@ void Startup::OpenChosenFile(const std::string& directory, const std::string& fi
     const ChosenPath chosen = SplitChosenPath(directory, fileName);
     module_.image.FileStem = chosen.FileStem;
     module_.image.FileTail = chosen.FileTail;
-    mainWindow_ = std::make_unique<Form1>(module_);
-    mainWindow_->onUnload = [this] {
-        if (Unload) Unload(*mainWindow_);
-    };
-    Form_Load(*mainWindow_);
+    try {
+        if (!lock_.take(module_.image.workingFilePath())) RefuseChosenFile(HeldByAnotherKestrel);
+        mainWindow_ = std::make_unique<Form1>(module_);
+        mainWindow_->onUnload = [this] {
+            if (Unload) Unload(*mainWindow_);
+        };
+        Form_Load(*mainWindow_);
+    } catch (const BackToChooser&) {
+        // As before the choice: no names, no lock, no window.
+        lock_.release();
+        mainWindow_.reset();
+        module_.image.FileStem.clear();
+        module_.image.FileTail.clear();
+        module_.image.MaxAddress = 0;
+        throw;
+    }
     ShowCentred(*mainWindow_);
+}
+
+void Startup::RefuseChosenFile(const std::string& why) {
+    module_.image.slot.close();
+    module_.platform.showMessage(CannotOpenText(module_.image.workingFilePath(), why), CannotOpenTitle,
+                                 MessageIcon::Warning);
+    throw BackToChooser{};
 }
 
 void Startup::RequestClose() {
@@ -55,7 +78,17 @@ void Startup::RequestClose() {
 
 void Startup::Form_Load(Form1& form) {
     form.trap("Form_Load", [&] {
-        form.LoadWindow();
+        try {
+            form.LoadWindow();
+        } catch (const StopHandlers&) {
+            throw;
+        } catch (...) {
+            const Failure failure = AsFailure(std::current_exception());
+            // Once the image is loaded the trap's rescue copy has something
+            // to save; "file already open" is the trap's to repeat.
+            if (!module_.image.RomImage.empty() || failure.code() == Failure::FileAlreadyOpen) throw;
+            RefuseChosenFile(WhyNotLoaded(failure, module_.image.MaxAddress));
+        }
         if (ReadAndApplySettings) ReadAndApplySettings(form);
     });
 }

@@ -7,6 +7,7 @@
 
 #include "Module1.h"
 #include "Trap.h"
+#include "WorkingFileLock.h"
 
 namespace kestrel {
 
@@ -24,7 +25,9 @@ public:
     // `kestrel FILE`: what Main sets up, then FILE opens as the chooser's
     // OPEN opens a double-clicked file; the chooser is never shown.
     void OpenGivenFile(const std::string& path);
-    // The main window's load, under its own trap.
+    // The main window's load, under its own trap. A file that cannot be
+    // loaded at all (empty, too big, unreadable) is no failure to rescue
+    // from: one line tells the user why, and Kestrel goes back to the chooser.
     void Form_Load(Form1& form);
 
     // The last load step: reading the settings file and applying it through
@@ -41,13 +44,17 @@ public:
     Form1* mainWindow() const { return mainWindow_.get(); }
 
 private:
-    // The chooser's OPEN action; CF1 closes itself once this returns.
+    // The chooser's OPEN action; CF1 closes itself once this returns. A file
+    // that another Kestrel holds, or that cannot be loaded, leaves the chooser
+    // open and this Kestrel as it was before the choice.
     void OpenChosenFile(const std::string& directory, const std::string& fileName);
+    [[noreturn]] void RefuseChosenFile(const std::string& why);
 
     Module1& module_;
     Trap trap_;
     std::unique_ptr<CF1> chooser_;
     std::unique_ptr<Form1> mainWindow_;
+    WorkingFileLock lock_;
 };
 
 }  // namespace kestrel

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     const std::string settingsPath = settingsFile.toStdString();
     startup.ReadAndApplySettings = [settingsFile, settingsPath](kestrel::Form1& form) {
         kestrel::MakeSettingsFolder(settingsFile);
-        kestrel::ApplySettings(form, kestrel::ReadSettingsFile(form.module, settingsPath));
+        kestrel::ReadAndApplySettingsFile(form, settingsPath);
     };
     startup.Unload = [settingsPath](kestrel::Form1& form) { kestrel::Form_Unload(form, settingsPath); };
     kestrel::CloseOnSignal closeOnSignal([&startup] { startup.RequestClose(); });

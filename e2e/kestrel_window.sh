@@ -129,6 +129,7 @@ corrupt_menu() {
         no-list) keys Down Down Return ;;
         refresh) keys r ;;
         save) keys s ;;
+        open) keys Down Down Down Down Down Return ;;  # "&Open" shares its key with "&Options"
         one-byte) keys Down Down Down Down Right Return ;;
         increase) keys Down Down Down Down Right Down Down Return ;;
         none | random | scramble | swap | sloped)

@@ -15,6 +15,7 @@ public:
     static constexpr int FileAlreadyOpen = 55;
     static constexpr int FileError = 75;
     static constexpr int InvalidValue = 5;
+    static constexpr int OutOfMemory = 7;
 
     Failure(int code, const std::string& description)
         : std::runtime_error(description), code_(code) {}

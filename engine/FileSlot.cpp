@@ -42,9 +42,9 @@ void FileSlot::readFromStart(std::uint8_t* into, std::size_t count) {
     if (readUpTo(into, count) != count) throw Failure(Failure::FileError, "Input past end of file");
 }
 
-void FileSlot::cutTo(std::size_t count) {
+void FileSlot::sync() {
     if (!isOpen()) throw Failure(Failure::FileError, "Bad file name or number");
-    if (::ftruncate(fd_, static_cast<off_t>(count)) != 0) throw Failure::fromErrno(errno);
+    if (::fsync(fd_) != 0) throw Failure::fromErrno(errno);
 }
 
 void FileSlot::writeFromStart(const std::uint8_t* from, std::size_t count) {

@@ -25,8 +25,8 @@ public:
     // Reads up to count bytes; returns how many the file held.
     std::size_t readUpTo(std::uint8_t* into, std::size_t count);
     void writeFromStart(const std::uint8_t* from, std::size_t count);
-    // Cuts the file to count bytes (a longer file of the same name stood there).
-    void cutTo(std::size_t count);
+    // Waits until what was written is on the disk, not just in the cache.
+    void sync();
 
 private:
     int fd_ = -1;

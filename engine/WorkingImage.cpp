@@ -26,14 +26,19 @@ void WorkingImage::LoadBaseImage() {
     MaxAddress = static_cast<std::int32_t>(length - 1);
     if (length < 1) throw Failure(Failure::OutOfRange, "Subscript out of range: the file is empty");
     const auto size = static_cast<std::size_t>(length);
-    ReserveImageRoom(RomImage.bytes(), size);
-    RomImage.bytes().assign(size, 0);
-    slot.readFromStart(RomImage.data(), size);
-    slot.close();
-    if (observer) observer->BaseImageLoaded(*this);
-    // The runs' copy gets its room now, and touches it once, so that no run
-    // meets a fresh page; it holds two bytes until a run fills it.
+    // Read aside, into the room the runs' copy keeps for the session: a read
+    // that fails half-way must not leave zeros behind that the failure report
+    // would take for the original and save, and this aside costs no memory
+    // beyond what the session holds anyway.
     ReserveImageRoom(WorkCopy.bytes(), size);
+    WorkCopy.bytes().assign(size, 0);
+    slot.readFromStart(WorkCopy.data(), size);
+    slot.close();
+    ReserveImageRoom(RomImage.bytes(), size);
+    std::swap(RomImage.bytes(), WorkCopy.bytes());
+    if (observer) observer->BaseImageLoaded(*this);
+    // The runs' copy touches its room once, so that no run meets a fresh
+    // page; it holds two bytes until a run fills it.
     WorkCopy.bytes().resize(size);
     WorkCopy.bytes().resize(2);
 }
@@ -46,13 +51,22 @@ ByteImage& WorkingImage::RefillWorkCopy() {
 
 void WorkingImage::WriteBaseImage() {
     if (observer) observer->WorkingFileWriting(*this, RomImage.data(), RomImage.bytes().size());
-    slot.open(workingFilePath());
-    slot.writeFromStart(RomImage.data(), RomImage.bytes().size());
-    slot.close();
+    restoreFailed = false;  // only the last attempt counts: a repeat after "file already open" may work
+    try {
+        slot.open(workingFilePath());
+        slot.writeFromStart(RomImage.data(), RomImage.bytes().size());
+        slot.sync();
+        slot.close();
+    } catch (...) {
+        if (holdsRunOutput) restoreFailed = true;
+        throw;
+    }
+    holdsRunOutput = false;
 }
 
 void WorkingImage::WriteWorkCopy(ByteImage& workCopy) {
     if (observer) observer->WorkingFileWriting(*this, workCopy.data(), workCopy.bytes().size());
+    holdsRunOutput = true;  // even a write that fails half-way may have changed it
     slot.open(workingFilePath());
     slot.writeFromStart(workCopy.data(), workCopy.bytes().size());
     slot.close();
@@ -71,15 +85,7 @@ void WorkingImage::ReloadBaseImage() {
     slot.close();
     ChangeBaseImage([&](ByteImage& rom) { std::copy(present.begin(), present.end(), rom.bytes().begin()); });
     present.resize(2);
-}
-
-void WorkingImage::WriteRescueCopy() {
-    slot.open(rescueCopyPath());
-    slot.writeFromStart(RomImage.data(), RomImage.bytes().size());
-    // The base image and nothing else, also where an older, longer file of
-    // that name stood.
-    slot.cutTo(RomImage.bytes().size());
-    slot.close();
+    holdsRunOutput = false;
 }
 
 }  // namespace kestrel

@@ -33,11 +33,22 @@ public:
     FileSlot slot;
     // Told of every load, change and write; none when null.
     WorkingImageObserver* observer = nullptr;
+    // Whether the working file may hold a run's bytes instead of the base
+    // image: from a run's write until the base image is written back over it
+    // or the file's content is adopted as the base image.
+    bool holdsRunOutput = false;
+    // Set when writing the base image back over a file that held a run's
+    // bytes failed: the file keeps them, and the failure report says so.
+    bool restoreFailed = false;
 
     std::string workingFilePath() const { return FileStem + FileTail; }
+    // The rescue copy's own name beside the working file ("GAME .SMC").
     std::string rescueCopyPath() const { return FileStem + " " + FileTail; }
 
+    // The base image stays empty unless the whole file was read.
     void LoadBaseImage();
+    // Flushed to the disk before it returns: this is the write that puts the
+    // user's original back.
     void WriteBaseImage();
     // WorkCopy made a copy of the base image again, in the room it already has.
     ByteImage& RefillWorkCopy();
@@ -54,8 +65,6 @@ public:
         change(RomImage);
         if (observer) observer->BaseImageChanged(*this);
     }
-    // Writes the base image, exactly, to the rescue copy beside the working file.
-    void WriteRescueCopy();
 };
 
 }  // namespace kestrel

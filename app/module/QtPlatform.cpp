@@ -23,6 +23,9 @@ void QtPlatform::showMessage(const std::string& text, const std::string& title, 
     case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
     }
     box.setStandardButtons(QMessageBox::Ok);
+    // The messages name files (where the original was saved, which file could
+    // not be opened): the user can select and copy those paths.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "RecoveryCopy.h"
+#include "RescuePlaces.h"
 
 namespace kestrel {
 namespace {
@@ -56,23 +57,27 @@ void ShowQuietly(Platform& platform, const std::string& text, const std::string&
 
 [[noreturn]] void RescueAndEnd(Module1& module, const std::string& nameString, const Failure& failure) {
     WorkingImage& image = module.image;
+    image.slot.close();
     std::optional<Failure> rescueFailure;
-    try {
-        image.slot.close();
-        // Before any image was loaded there is nothing to rescue, and an empty
-        // "rescue" file would only confuse.
-        if (!image.RomImage.empty()) image.WriteRescueCopy();
-        EndRecovery(module);
-    } catch (...) {
-        image.slot.close();
-        rescueFailure = AsFailure(std::current_exception());
+    std::string rescuedTo;
+    // Before any image was loaded there is nothing to rescue, and an empty
+    // "rescue" file would only confuse.
+    if (!image.RomImage.empty()) {
+        try {
+            rescuedTo = SaveRescueCopy(image);  // returns only once the copy is written whole
+            EndRecovery(module);
+        } catch (...) {
+            rescueFailure = AsFailure(std::current_exception());
+        }
     }
-    if (rescueFailure)
+    if (rescueFailure) {
         ShowQuietly(module.platform, FailureMessageText(rescueFailure->description(), nameString, MayHaveFailedLine),
                     "Big Oops!", MessageIcon::Critical);
-    else
-        ShowQuietly(module.platform, FailureMessageText(failure.description(), nameString, RepairedLine),
-                    "Small Oops!", MessageIcon::Warning);
+    } else {
+        std::string text = FailureMessageText(failure.description(), nameString, RepairedLine);
+        if (const std::string note = RescueNote(image, rescuedTo); !note.empty()) text += "\r\n" + note;
+        ShowQuietly(module.platform, text, "Small Oops!", MessageIcon::Warning);
+    }
     EndProcess(module, 1);
 }
 
@@ -81,6 +86,15 @@ void ShowQuietly(Platform& platform, const std::string& text, const std::string&
 std::string FailureMessageText(const std::string& description, const std::string& nameString,
                                const std::string& lastLine) {
     return "A \"" + description + "\" error has occured in \"" + nameString + "\".\r\n\r\n" + lastLine;
+}
+
+std::string RescueNote(const WorkingImage& image, const std::string& rescuedTo) {
+    if (rescuedTo.empty()) return {};
+    if (image.restoreFailed)
+        return "The file \"" + image.workingFilePath() + "\" still holds the last run's bytes; the original is saved as \"" +
+               rescuedTo + "\".";
+    if (rescuedTo != image.rescueCopyPath()) return "The original is saved as \"" + rescuedTo + "\".";
+    return {};
 }
 
 void ReportFailure(Module1& module, const std::string& nameString, const Failure& failure) {
@@ -102,7 +116,7 @@ Failure AsFailure(const std::exception_ptr& error) {
     } catch (const Failure& f) {
         return f;
     } catch (const std::bad_alloc&) {
-        return Failure(7, "Out of memory");
+        return Failure(Failure::OutOfMemory, "Out of memory");
     } catch (const std::exception& e) {
         return Failure(Failure::InvalidValue, e.what());
     } catch (...) {
@@ -117,7 +131,7 @@ void Trap::operator()(const char* nameString, const std::function<void()>& body)
         try {
             body();
             return;
-        } catch (const ProcessEnded&) {
+        } catch (const StopHandlers&) {
             throw;
         } catch (...) {
             ReportFailure(module_, nameString, AsFailure(std::current_exception()));  // returns for code 55 only
@@ -127,13 +141,13 @@ void Trap::operator()(const char* nameString, const std::function<void()>& body)
         // third pass either, so it is reported here under this name.
         try {
             body();
-        } catch (const ProcessEnded&) {
+        } catch (const StopHandlers&) {
             throw;
         } catch (...) {
             if (!scope.startedByEvent()) throw;
             RescueAndEnd(module_, nameString, AsFailure(std::current_exception()));
         }
-    } catch (const ProcessEnded&) {
+    } catch (const StopHandlers&) {
         if (!scope.startedByEvent()) throw;
     }
 }
@@ -148,12 +162,12 @@ void Trap::untrapped(const char* nameString, const std::function<void()>& body) 
     try {
         try {
             body();
-        } catch (const ProcessEnded&) {
+        } catch (const StopHandlers&) {
             throw;
         } catch (...) {
             RescueAndEnd(module_, nameString, AsFailure(std::current_exception()));
         }
-    } catch (const ProcessEnded&) {
+    } catch (const StopHandlers&) {
     }
 }
 

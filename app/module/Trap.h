@@ -23,10 +23,18 @@
 
 namespace kestrel {
 
+// Stops every running handler without a report, up to the one the event
+// started, which returns quietly.
+struct StopHandlers {};
+
 // Thrown once the process has "ended" under a test double, so that nothing
-// else of any running handler runs; the handler the event started swallows it.
-// The real platform never returns from ending the process.
-struct ProcessEnded {};
+// else of any running handler runs. The real platform never returns from
+// ending the process.
+struct ProcessEnded : StopHandlers {};
+
+// The chosen file cannot be opened (the user has been told why): the load and
+// the chooser's OPEN stop, and the chooser stays open for another choice.
+struct BackToChooser : StopHandlers {};
 
 inline constexpr const char* RepairedLine = "Kestrel has repaired your file successfully.";
 inline constexpr const char* MayHaveFailedLine = "Kestrel may have failed to repair your file.";
@@ -34,6 +42,12 @@ inline constexpr const char* MayHaveFailedLine = "Kestrel may have failed to rep
 // The text of both failure messages, CR LF line breaks.
 std::string FailureMessageText(const std::string& description, const std::string& nameString,
                                const std::string& lastLine);
+
+// The line added under "Kestrel has repaired your file successfully." when
+// that alone would mislead: the original went elsewhere than "GAME .SMC", or
+// the working file could not get its original back and keeps a run's bytes.
+// Empty when the rescue copy has its own name and nothing else went wrong.
+std::string RescueNote(const WorkingImage& image, const std::string& rescuedTo);
 
 // Code 55: closes the file slot and returns. Anything else: rescue copy,
 // message, end of the process; does not return.

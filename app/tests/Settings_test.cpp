@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QLabel>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 #include "Form1Fixture.h"
 #include "LimitedField.h"
@@ -17,12 +19,23 @@ using testing::writeBytes;
 
 class SettingsTest : public testing::Form1Fixture {
 protected:
-    std::string settingsPath() const { return dir.file("Kestrel.ini"); }
+    std::string settingsAt;  // another place for the settings file than beside the working file
+    std::string settingsPath() const { return settingsAt.empty() ? dir.file("Kestrel.ini") : settingsAt; }
 
     void loadWithSettings(const std::vector<std::uint8_t>& rom) {
         openWindow(rom);
         form->onUnload = [this] { Form_Unload(*form, settingsPath()); };
-        ApplySettings(*form, ReadSettingsFile(module, settingsPath()));
+        ReadAndApplySettingsFile(*form, settingsPath());
+    }
+
+    void expectDefaults() {
+        for (LimitedField* field : {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5})
+            EXPECT_EQ(field->text(), "0");
+        EXPECT_FALSE(form->mnuCorruptOptions[0]->isChecked());
+        EXPECT_TRUE(form->mnuCorruptOptions[3]->isChecked());
+        EXPECT_TRUE(form->mnuPatterns[0]->isChecked());
+        EXPECT_EQ(form->Check1->value(), 0);
+        EXPECT_EQ(checkedLinesItem(), 0);
     }
 
     // A later start of Kestrel on the same folder: a fresh module and window.
@@ -187,19 +200,92 @@ TEST_F(SettingsTest, SettingsFileRemovedWhileRunningIsSimplyWrittenAnew) {
     EXPECT_EQ(std::filesystem::file_size(settingsPath()), 25u);
 }
 
-TEST_F(SettingsTest, AFailedSettingsWriteFindsTheWorkingFileAlreadyRestored) {
+TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenAtTheCloseIsSkippedSilently) {
     const auto rom = countingBytes(64);
     loadWithSettings(rom);
     std::filesystem::remove(settingsPath());
-    std::filesystem::create_directory(settingsPath());  // cannot be deleted as a file
+    std::filesystem::create_directory(settingsPath());  // cannot take the file's name
     writeBytes(workingFile, std::vector<std::uint8_t>(64, 0xEE));
     form->close();
     EXPECT_EQ(readBytes(workingFile), rom);
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].title, "Small Oops!");
-    EXPECT_NE(platform.messages[0].text.find("\"Form_Unload\""), std::string::npos);
-    EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(settingsPath()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("GAME .SMC"))) << "a settings failure writes no rescue copy";
     EXPECT_TRUE(platform.ended);
+    EXPECT_EQ(platform.exitCode, 0);
+}
+
+TEST_F(SettingsTest, AnUnusableSettingsFileStartsWithTheDefaultsAndOneMessage) {
+    writeBytes(dir.file("plain"), {1, 0, 1, 1, 5});
+    const struct {
+        const char* what;
+        std::string path;
+        std::function<void(const std::string&)> put;
+        const char* why;
+    } cases[] = {
+        {"a folder", dir.file("folder.ini"), [](const std::string& p) { std::filesystem::create_directory(p); },
+         "Is a directory"},
+        {"a FIFO", dir.file("fifo.ini"), [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "Not a regular file"},
+        {"a path through a file", dir.file("plain") + "/Kestrel.ini", [](const std::string&) {}, "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        settingsAt = c.path;
+        c.put(c.path);
+        restart(countingBytes(64));
+        const auto before = testing::FilesBelow(dir.path());
+
+        ASSERT_EQ(platform.messages.size(), 1u) << c.what;
+        EXPECT_EQ(platform.messages[0].text, "Kestrel cannot use its settings file \"" + c.path + "\" (" + c.why +
+                                                 "), so it starts with the default settings.");
+        EXPECT_EQ(platform.messages[0].title, "Settings File");
+        EXPECT_FALSE(platform.ended) << c.what;
+        expectDefaults();
+
+        // The close still gives the original back, and nothing else happens.
+        form->Text4->setText("77");
+        writeBytes(workingFile, std::vector<std::uint8_t>(64, 0xEE));
+        form->close();
+        EXPECT_EQ(readBytes(workingFile), countingBytes(64)) << c.what;
+        EXPECT_EQ(platform.messages.size(), 1u) << c.what;
+        EXPECT_TRUE(platform.ended) << c.what;
+        EXPECT_EQ(platform.exitCode, 0) << c.what;
+        EXPECT_EQ(testing::FilesBelow(dir.path()), before) << c.what << ": no rescue copy, no settings written";
+    }
+    EXPECT_EQ(readBytes(dir.file("plain")), (std::vector<std::uint8_t>{1, 0, 1, 1, 5}));
+}
+
+TEST_F(SettingsTest, ASettingsFileThatIsALinkIsReplacedByTheFileItselfAtTheClose) {
+    std::filesystem::create_directory(dir.file("dotfiles"));
+    writeBytes(dir.file("dotfiles/Kestrel.ini"), {0, 0, 0, 0, 5});
+    std::filesystem::create_symlink(dir.file("dotfiles/Kestrel.ini"), settingsPath());
+    loadWithSettings(countingBytes(64));
+    EXPECT_EQ(checkedLinesItem(), 3) << "read through the link";
+    form->close();
+    EXPECT_FALSE(std::filesystem::is_symlink(settingsPath()));
+    EXPECT_EQ(std::filesystem::file_size(settingsPath()), 25u);
+    EXPECT_EQ(readBytes(dir.file("dotfiles/Kestrel.ini")), (std::vector<std::uint8_t>{0, 0, 0, 0, 5}));
+}
+
+TEST_F(SettingsTest, ACloseThatCannotRestoreTheFileSaysItStillHoldsTheRunsBytes) {
+    const auto rom = countingBytes(256);
+    loadWithSettings(rom);
+    form->Text2->setText("FF");
+    form->Text4->setText("5396");  // 14 15 at address 20
+    form->mnuCorrupt_Click(0);
+    ASSERT_NE(readBytes(workingFile), rom);
+    std::filesystem::remove(workingFile);
+    std::filesystem::create_directory(workingFile);  // the write-back must fail
+    form->close();
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "A \"Is a directory\" error has occured in \"Form_Unload\".\r\n\r\n"
+              "Kestrel has repaired your file successfully.\r\n"
+              "The file \"" + workingFile + "\" still holds the last run's bytes; the original is saved as \"" +
+                  dir.file("GAME .SMC") + "\".");
+    EXPECT_EQ(platform.messages[0].title, "Small Oops!");
+    EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
     EXPECT_EQ(platform.exitCode, 1);
 }
 

@@ -12,6 +12,7 @@
 #include "Form1.h"
 #include "RecordingPlatform.h"
 #include "TempDir.h"
+#include "WorkingFileLock.h"
 
 namespace kestrel {
 namespace {
@@ -143,27 +144,85 @@ TEST_F(StartupTest, CancelOrClosingTheChooserEndsWithoutAnyFile) {
     EXPECT_EQ(testing::FilesBelow(dir.path()), before);
 }
 
-TEST_F(StartupTest, EmptyWorkingFileFailsTheLoadUnderFormLoadAndLeavesEverythingAsItWas) {
-    bool settingsStepRan = false;
-    startup.ReadAndApplySettings = [&](Form1&) { settingsStepRan = true; };
+TEST_F(StartupTest, AFileThatCannotBeLoadedIsNamedInOneLineAndTheChooserStaysForAnotherChoice) {
+    int settingsSteps = 0;
+    startup.ReadAndApplySettings = [&](Form1&) { ++settingsSteps; };
     start();
     const auto before = testing::FilesBelow(dir.path());
     testing::DoubleClickFile(*startup.chooser(), "EMPTY.BIN");
 
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text,
-              "A \"Subscript out of range: the file is empty\" error has occured in \"Form_Load\".\r\n\r\n"
-              "Kestrel has repaired your file successfully.");
-    EXPECT_EQ(platform.messages[0].title, "Small Oops!");
+    EXPECT_EQ(platform.messages[0].text, "Kestrel cannot open \"" + dir.file("EMPTY.BIN") + "\": the file is empty.");
+    EXPECT_EQ(platform.messages[0].title, "Cannot Open");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
-    EXPECT_TRUE(platform.ended);
-
+    EXPECT_FALSE(platform.ended);
+    EXPECT_EQ(testing::FilesBelow(dir.path()), before) << "no rescue copy of nothing";
     EXPECT_EQ(fs::file_size(dir.file("EMPTY.BIN")), 0u);
-    EXPECT_EQ(testing::FilesBelow(dir.path()), before);  // no rescue copy of nothing
-    EXPECT_FALSE(settingsStepRan);
+    EXPECT_EQ(settingsSteps, 0);
+    EXPECT_EQ(startup.mainWindow(), nullptr);
+    EXPECT_TRUE(startup.chooser()->isVisible());
+    EXPECT_TRUE(module.image.FileStem.empty());
+    EXPECT_TRUE(module.image.RomImage.empty());
+
+    // The next choice opens as a first one does.
+    testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
+    EXPECT_EQ(platform.messages.size(), 1u);
     ASSERT_NE(startup.mainWindow(), nullptr);
-    EXPECT_FALSE(startup.mainWindow()->isVisible());
-    EXPECT_TRUE(startup.chooser()->isVisible());  // still open behind the message
+    EXPECT_TRUE(startup.mainWindow()->isVisible());
+    EXPECT_FALSE(startup.chooser()->isVisible());
+    EXPECT_EQ(module.image.RomImage.bytes(), game);
+    EXPECT_EQ(settingsSteps, 1);
+}
+
+TEST_F(StartupTest, TheLineSaysWhyTheFileCannotBeLoaded) {
+    fs::create_directory(dir.file("FOLDER.BIN"));
+    writeBytes(dir.file("BIG.BIN"), {});
+    fs::resize_file(dir.file("BIG.BIN"), std::uintmax_t{1} << 31);  // sparse: one byte over the limit
+    const struct {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"EMPTY.BIN", "the file is empty"},
+        {"BIG.BIN", "the file is too big (Kestrel opens files of up to 2 GiB)"},
+        {"FOLDER.BIN", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        RecordingPlatform ownPlatform;
+        Module1 ownModule{ownPlatform};
+        Startup own{ownModule};
+        ownModule.image.FileStem = dir.file(c.file);
+        Form1 form(ownModule);
+        own.Form_Load(form);
+        ASSERT_EQ(ownPlatform.messages.size(), 1u) << c.file;
+        EXPECT_EQ(ownPlatform.messages[0].text, "Kestrel cannot open \"" + dir.file(c.file) + "\": " + c.why + ".");
+        EXPECT_FALSE(ownPlatform.ended) << c.file;
+        EXPECT_TRUE(ownModule.image.RomImage.empty()) << c.file;
+    }
+}
+
+TEST_F(StartupTest, AFileAnotherKestrelHoldsIsRefusedUnreadAndTheChooserStays) {
+    WorkingFileLock otherKestrel;
+    ASSERT_TRUE(otherKestrel.take(dir.file("GAME.SMC")));
+    int settingsSteps = 0;
+    startup.ReadAndApplySettings = [&](Form1&) { ++settingsSteps; };
+    start();
+    testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "Kestrel cannot open \"" + dir.file("GAME.SMC") + "\": another Kestrel has it open.");
+    EXPECT_FALSE(platform.ended);
+    EXPECT_EQ(startup.mainWindow(), nullptr);
+    EXPECT_TRUE(startup.chooser()->isVisible());
+    EXPECT_TRUE(module.image.RomImage.empty()) << "a held file is never loaded";
+    EXPECT_EQ(settingsSteps, 0);
+
+    // Once the other one lets go, the file opens, and this Kestrel holds it.
+    otherKestrel.release();
+    testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
+    ASSERT_NE(startup.mainWindow(), nullptr);
+    EXPECT_EQ(module.image.RomImage.bytes(), game);
+    EXPECT_FALSE(otherKestrel.take(dir.file("GAME.SMC")));
 }
 
 TEST_F(StartupTest, LoadResetsTheRecordsBeforeReadingTheFileAndSetsTheLookAfterIt) {
@@ -185,7 +244,8 @@ TEST_F(StartupTest, LoadResetsTheRecordsBeforeReadingTheFileAndSetsTheLookAfterI
         EXPECT_EQ(form.Matches.records, std::vector<MatchRecord>(12)) << c.file;
         EXPECT_EQ(ownModule.image.MaxAddress, c.loads ? 999 : -1) << c.file;
         EXPECT_EQ(BackColour(form) == kLoadedBack, c.loads) << c.file;
-        EXPECT_EQ(ownPlatform.ended, !c.loads) << c.file;
+        EXPECT_EQ(ownPlatform.messages.size(), c.loads ? 0u : 1u) << c.file;
+        EXPECT_FALSE(ownPlatform.ended) << c.file;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "RecordingPlatform.h"
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 
 namespace kestrel {
@@ -173,24 +174,49 @@ TEST_F(TrapTest, FailureWritesTheRescueCopyEqualToTheBaseImageAndLeavesTheWorkin
                      "Small Oops!", MessageIcon::Warning);
 }
 
-TEST_F(TrapTest, LongerFileUnderTheRescueNameIsCutToTheImage) {
+TEST_F(TrapTest, WhatStandsUnderTheRescueNameStaysAndTheMessageNamesTheCopyWritten) {
     loadGame({1, 2, 3});
-    writeBytes(rescuePath(), std::vector<std::uint8_t>(50, 0xAA));
+    writeBytes(rescuePath(), std::vector<std::uint8_t>(50, 0xAA));  // an earlier rescue copy, or the user's file
     trap("Form_Unload", [&] { throw overflowFailure; });
-    EXPECT_EQ(readBytes(rescuePath()), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(platform.messages.at(0).title, "Small Oops!");
+    EXPECT_EQ(readBytes(rescuePath()), std::vector<std::uint8_t>(50, 0xAA));
+    EXPECT_EQ(readBytes(dir.file("GAME (2).SMC")), (std::vector<std::uint8_t>{1, 2, 3}));
+    expectOneMessage("A \"Overflow\" error has occured in \"Form_Unload\".\r\n\r\n"
+                     "Kestrel has repaired your file successfully.\r\n"
+                     "The original is saved as \"" + dir.file("GAME (2).SMC") + "\".",
+                     "Small Oops!", MessageIcon::Warning);
 }
 
-TEST_F(TrapTest, RescueCopyThatCannotBeWrittenGivesBigOopsWithThatFailure) {
+TEST_F(TrapTest, ACopyThatCannotGoBesideTheFileGoesToTheStateFolderAndTheMessageSaysSo) {
+    testing::ScopedEnvironment environment;
+    environment.set("XDG_STATE_HOME", dir.file("state"));
+    environment.set("HOME", dir.file("home"));
+    module.image.FileStem = dir.file("unplugged/GAME");  // the working file's folder has gone
+    module.image.FileTail = ".SMC";
+    module.image.RomImage = ByteImage({4, 5, 6});
+    trap("CorruptCommand1_Click", [&] { throw Failure(Failure::FileError, "No such file or directory"); });
+
+    const std::string kept = dir.file("state") + "/Kestrel/GAME .SMC";
+    EXPECT_EQ(readBytes(kept), (std::vector<std::uint8_t>{4, 5, 6}));
+    expectOneMessage("A \"No such file or directory\" error has occured in \"CorruptCommand1_Click\".\r\n\r\n"
+                     "Kestrel has repaired your file successfully.\r\n"
+                     "The original is saved as \"" + kept + "\".",
+                     "Small Oops!", MessageIcon::Warning);
+}
+
+TEST_F(TrapTest, RescueCopyThatCannotBeWrittenAnywhereGivesBigOopsWithTheFailureBesideTheFile) {
+    // Neither Kestrel's state folder nor the home folder can take it either.
+    writeBytes(dir.file("plain"), {0});
+    testing::ScopedEnvironment environment;
+    environment.set("XDG_STATE_HOME", dir.file("plain") + "/state");
+    environment.set("HOME", dir.file("plain") + "/home");
     const struct {
         const char* fault;
         std::string stem;
         const char* description;
     } cases[] = {
-        {"a folder where the rescue copy should be", dir.file("GAME"), "Is a directory"},
         {"a path through a missing folder", dir.file("missing/GAME"), "No such file or directory"},
+        {"a file where the folder should be", dir.file("plain/GAME"), "Not a directory"},
     };
-    fs::create_directory(dir.file("GAME .SMC"));
     for (const auto& c : cases) {
         Process p;
         p.module.image.FileStem = c.stem;
@@ -208,8 +234,7 @@ TEST_F(TrapTest, RescueCopyThatCannotBeWrittenGivesBigOopsWithThatFailure) {
         EXPECT_TRUE(p.platform.ended) << c.fault;
         EXPECT_FALSE(p.module.image.slot.isOpen());
     }
-    EXPECT_TRUE(fs::is_directory(dir.file("GAME .SMC")));
-    EXPECT_FALSE(fs::exists(dir.file("missing")));
+    EXPECT_EQ(testing::FilesBelow(dir.path()), std::set<std::string>{dir.file("plain")});
 }
 
 TEST_F(TrapTest, FailureBeforeAnyImageWasLoadedWritesNoRescueCopyButStillReportsAndEnds) {

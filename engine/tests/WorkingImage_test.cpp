@@ -106,9 +106,6 @@ TEST_F(WorkingImageTest, ReloadOfAFileCutShortFailsAndKeepsTheBaseImageWhole) {
         EXPECT_EQ(f.description(), "Input past end of file");
     }
     EXPECT_EQ(image.RomImage.bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
-    image.slot.close();  // as the failure report does, before the rescue copy
-    image.WriteRescueCopy();
-    EXPECT_EQ(readBytes(image.rescueCopyPath()), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(WorkingImageTest, OpeningABusySlotIsCode55) {
@@ -154,11 +151,53 @@ TEST_F(WorkingImageTest, WritesNeverShortenALongerFile) {
 
 TEST_F(WorkingImageTest, RescueCopyHasBlankBeforeTail) {
     name("GAME.SMC");
-    writeBytes(dir.file("GAME.SMC"), {1, 2, 3});
-    image.LoadBaseImage();
-    image.WriteRescueCopy();
     EXPECT_EQ(image.rescueCopyPath(), dir.file("GAME .SMC"));
-    EXPECT_EQ(readBytes(dir.file("GAME .SMC")), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(WorkingImageTest, AFailedWriteBackIsARestoreFailureOnlyWhileTheFileHoldsARunsBytes) {
+    // What happened before the write-back of the base image fails.
+    const struct {
+        const char* before;
+        bool run;
+        bool adopted;  // "&Save" after the run
+        bool restoreFailed;
+    } cases[] = {
+        {"no run", false, false, false},
+        {"a run", true, false, true},
+        {"a run, then its bytes adopted", true, true, false},
+    };
+    for (const auto& c : cases) {
+        WorkingImage own;
+        own.FileStem = dir.file(std::string("case-") + c.before);
+        own.FileTail = ".bin";
+        writeBytes(own.workingFilePath(), {1, 2, 3});
+        own.LoadBaseImage();
+        if (c.run) {
+            ByteImage copy({4, 5, 6});
+            own.WriteWorkCopy(copy);
+        }
+        if (c.adopted) own.ReloadBaseImage();
+        std::filesystem::remove(own.workingFilePath());
+        std::filesystem::create_directory(own.workingFilePath());  // cannot be written as a file
+        EXPECT_THROW(own.WriteBaseImage(), Failure) << c.before;
+        EXPECT_EQ(own.restoreFailed, c.restoreFailed) << c.before;
+    }
+
+    // A write-back refused as "file already open" and repeated: the repeat
+    // that works clears both marks.
+    name("ok.bin");
+    writeBytes(dir.file("ok.bin"), {1, 2, 3});
+    image.LoadBaseImage();
+    ByteImage copy({4, 5, 6});
+    image.WriteWorkCopy(copy);
+    EXPECT_TRUE(image.holdsRunOutput);
+    image.slot.open(dir.file("ok.bin"));
+    EXPECT_THROW(image.WriteBaseImage(), Failure);
+    image.slot.close();
+    image.WriteBaseImage();
+    EXPECT_FALSE(image.holdsRunOutput);
+    EXPECT_FALSE(image.restoreFailed);
+    EXPECT_EQ(readBytes(dir.file("ok.bin")), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 }  // namespace

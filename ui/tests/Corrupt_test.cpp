@@ -351,6 +351,26 @@ TEST_F(CorruptTest, RefreshPutsTheBaseImageBackAndEmptiesTheListAndTheHexWindow)
     expectIdleLook();
 }
 
+TEST_F(CorruptTest, ARefreshThatCannotRestoreTheFileSaysItStillHoldsTheRunsBytes) {
+    const Bytes rom = countingBytes(64);
+    openWindow(rom);
+    setFields("0", "3F", "5396", "99");
+    choose(form->mnuCorrupt[0]);
+    ASSERT_NE(fileBytes(), rom);
+    std::filesystem::remove(workingFile);
+    std::filesystem::create_directory(workingFile);  // the write-back must fail
+
+    choose(form->mnuCorrupt[2]);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "A \"Is a directory\" error has occured in \"mnuCorrupt_Click\".\r\n\r\n"
+              "Kestrel has repaired your file successfully.\r\n"
+              "The file \"" + workingFile + "\" still holds the last run's bytes; the original is saved as \"" +
+                  dir.file("GAME .SMC") + "\".");
+    EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
+    EXPECT_TRUE(platform.ended);
+}
+
 TEST_F(CorruptTest, SaveMakesTheFilesContentTheNewBaseImage) {
     const Bytes rom = countingBytes(64);
     openWindow(rom);
