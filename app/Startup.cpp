@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include <QGuiApplication>
+
 #include <filesystem>
 
 #include "CF1.h"
@@ -31,12 +33,20 @@ void Startup::Main() {
 }
 
 void Startup::OpenGivenFile(const std::string& path) {
+    bool refused = false;
     trap_("Main", [&] {
         module_.HexDigitsAllowed = true;
         module_.SetHexColours();
         const std::filesystem::path given(path);
-        OpenChosenFile(given.parent_path().string(), given.filename().string());
+        try {
+            OpenChosenFile(given.parent_path().string(), given.filename().string());
+        } catch (const BackToChooser&) {
+            refused = true;  // the message has been shown
+        }
     });
+    // A file Kestrel may not open (another Kestrel holds it) leaves the user
+    // where a refused double-click does: in the chooser.
+    if (refused) Main();
 }
 
 void Startup::OpenChosenFile(const std::string& directory, const std::string& fileName) {

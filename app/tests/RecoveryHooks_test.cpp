@@ -105,12 +105,21 @@ TEST_F(RecoveryHooksTest, TheCopyGoesOnlyOnceTheRescueCopyIsWhole) {
 }
 
 TEST_F(RecoveryHooksTest, AFailedRescueKeepsTheCopy) {
-    open();
+    fs::create_directory(dir.file("roms"));
+    openWindow(rom, "roms/GAME.SMC");
     run();
-    fs::remove(workingFile);
-    fs::create_directory(workingFile);
-    fs::create_directory(dir.file("GAME .SMC"));
+    // No place takes a rescue copy: the file's folder is gone, and the state
+    // and home folders lead through a plain file.
+    fs::remove_all(dir.file("roms"));
+    writeBytes(dir.file("plain"), {1});
+    const std::string unusable = dir.file("plain/folder");
+    const std::string state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("XDG_STATE_HOME", unusable.c_str(), 1);
+    ::setenv("HOME", unusable.c_str(), 1);
     form->mnuCorrupt_Click(0);
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    ::setenv("HOME", home.c_str(), 1);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, "Big Oops!");
     EXPECT_EQ(keptOriginal(), rom);

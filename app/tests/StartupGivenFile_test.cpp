@@ -9,6 +9,7 @@
 #include "RecordingPlatform.h"
 #include "Startup.h"
 #include "TempDir.h"
+#include "WorkingFileLock.h"
 
 namespace kestrel {
 namespace {
@@ -53,6 +54,22 @@ TEST_F(StartupGivenFileTest, TheGivenFileLoadsAndTheMainWindowShowsWithoutTheCho
         EXPECT_FALSE(qobject_cast<CF1*>(window) != nullptr && window->isVisible()) << "a chooser is shown";
     const QRect screen = form->screen()->availableGeometry();
     EXPECT_LE((form->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    EXPECT_EQ(readBytes(dir.file("GAME.SMC")), game);
+}
+
+TEST_F(StartupGivenFileTest, AGivenFileHeldByAnotherKestrelIsRefusedAndTheChooserShows) {
+    WorkingFileLock otherKestrel;
+    ASSERT_TRUE(otherKestrel.take(dir.file("GAME.SMC")));
+    startup.OpenGivenFile(dir.file("GAME.SMC"));
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].text.find("another Kestrel has it open"), std::string::npos)
+        << platform.messages[0].text;
+    EXPECT_FALSE(platform.ended);
+    EXPECT_EQ(startup.mainWindow(), nullptr);
+    ASSERT_NE(startup.chooser(), nullptr);
+    EXPECT_TRUE(startup.chooser()->isVisible());
+    EXPECT_TRUE(module.image.RomImage.empty()) << "the file is never read";
     EXPECT_EQ(readBytes(dir.file("GAME.SMC")), game);
 }
 
