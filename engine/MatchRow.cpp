@@ -17,18 +17,22 @@ void AppendLastHexDigits(std::string& text, std::uint32_t value, int width) {
 
 }  // namespace
 
-std::string MatchRowText(const MatchRecord& record, bool oneByteMode) {
+void AppendMatchRowText(std::string& text, const MatchRecord& record, bool oneByteMode) {
     const std::int32_t shown = oneByteMode ? (record.Value & 255) : record.Value;
+    text += '$';
+    AppendAddressText(text, record.Address);
+    text += " = ";
+    char decimal[12];
+    text.append(decimal, std::to_chars(decimal, decimal + sizeof decimal, shown).ptr);
+    text += "($";
+    AppendLastHexDigits(text, static_cast<std::uint32_t>(shown), oneByteMode ? 2 : 4);
+    text += ')';
+}
+
+std::string MatchRowText(const MatchRecord& record, bool oneByteMode) {
     std::string row;
     row.reserve(32);
-    row += '$';
-    AppendAddressText(row, record.Address);
-    row += " = ";
-    char decimal[12];
-    row.append(decimal, std::to_chars(decimal, decimal + sizeof decimal, shown).ptr);
-    row += "($";
-    AppendLastHexDigits(row, static_cast<std::uint32_t>(shown), oneByteMode ? 2 : 4);
-    row += ')';
+    AppendMatchRowText(row, record, oneByteMode);
     return row;
 }
 

@@ -9,6 +9,8 @@
 namespace kestrel {
 
 std::string MatchRowText(const MatchRecord& record, bool oneByteMode);
+// The same row appended to text: a listing of 99,999 rows makes no text per row.
+void AppendMatchRowText(std::string& text, const MatchRecord& record, bool oneByteMode);
 
 // The empty records that fill the table up to 12 read so and are never listed.
 inline constexpr const char* EmptyRowStart = "$000000 = 0($";

@@ -82,8 +82,10 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
     if (options.list) {
         const std::int32_t recorded = std::min(count, MaxRecordedMatches);
         report.listing.reserve(static_cast<std::size_t>(recorded) * 24);
-        for (std::int32_t i = 0; i < recorded; ++i)
-            report.listing.append(MatchRowText(matches.records[static_cast<std::size_t>(i)], options.oneByte)).append("\n");
+        for (std::int32_t i = 0; i < recorded; ++i) {
+            AppendMatchRowText(report.listing, matches.records[static_cast<std::size_t>(i)], options.oneByte);
+            report.listing += '\n';
+        }
     }
     report.caption = SearchCaption(count);
     return report;
