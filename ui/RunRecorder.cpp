@@ -1,11 +1,9 @@
 #include "RunRecorder.h"
 
-#include <openssl/evp.h>
+#include <QCryptographicHash>
 
-#include <algorithm>
 #include <ctime>
-#include <memory>
-#include <new>
+#include <vector>
 
 #include "RunLog.h"
 #include "StateFolder.h"
@@ -15,25 +13,14 @@ namespace {
 
 constexpr std::size_t DigestChunk = 1 << 20;
 
-// SHA-256 in lower-case hex; empty when asked to stop first. libcrypto's,
-// which uses the processor's SHA instructions where it has them: about ten
-// times Qt's own on a large image.
+// SHA-256 in lower-case hex; empty when asked to stop first.
 std::string Sha256(const std::uint8_t* bytes, std::size_t size, std::stop_token stop = {}) {
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) throw std::bad_alloc();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     for (std::size_t at = 0; at < size; at += DigestChunk) {
         if (stop.stop_requested()) return {};
-        EVP_DigestUpdate(context.get(), bytes + at, std::min(DigestChunk, size - at));
+        hash.addData(QByteArrayView(bytes + at, static_cast<qsizetype>(std::min(DigestChunk, size - at))));
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), digest, &length);
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += "0123456789abcdef"[digest[i] >> 4];
-        hex += "0123456789abcdef"[digest[i] & 15];
-    }
-    return hex;
+    return hash.result().toHex().toStdString();
 }
 
 }  // namespace
