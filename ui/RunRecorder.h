@@ -52,6 +52,11 @@ public:
     // read the image; anything that changes it calls BaseImageChanging first.
     void BaseImageChanged(const WorkingImage& image) noexcept;
 
+    // Waits until the digest of the present base image is taken.
+    void SettleDigest() noexcept {
+        if (!digest_ && pending_.valid()) pending_.wait();
+    }
+
     // How many base images have been digested.
     int digestsTaken() const noexcept { return digestsTaken_; }
 
