@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Form1.h"
 #include "LimitedField.h"
 #include "Module1.h"
@@ -69,11 +70,7 @@ int main(int argc, char** argv) {
 
     kestrel::RecordingPlatform platform;
     kestrel::Module1 module(platform);
-    const kestrel::ChosenPath chosen = kestrel::SplitChosenPath(dir.string(), "BENCH.BIN");
-    module.image.FileStem = chosen.FileStem;
-    module.image.FileTail = chosen.FileTail;
-    module.HexDigitsAllowed = true;
-    module.SetHexColours();
+    kestrel::bench::NameWorkingFile(module, dir.string(), "BENCH.BIN");
 
     kestrel::Form1 form(module);
     form.LoadWindow();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ContentDigest.h"
 #include "RecoveryCopy.h"
 #include "WorkingImage.h"
@@ -24,18 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()>& step) {
-    const auto start = Clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using kestrel::bench::Median;
+using kestrel::bench::MillisecondsOf;
 
 }  // namespace
 
@@ -60,45 +51,45 @@ int main(int argc, char** argv) {
     std::vector<double> copyFile, plainLoad, load, durable, plainWrite, write;
     for (int i = 0; i < repetitions; ++i) {
         fs::remove(work / "copy.bin");
-        copyFile.push_back(millisecondsOf([&] { fs::copy_file(file, work / "copy.bin"); }));
+        copyFile.push_back(MillisecondsOf([&] { fs::copy_file(file, work / "copy.bin"); }));
 
         kestrel::WorkingImage plain;
         plain.FileStem = (work / "game").string();
         plain.FileTail = ".bin";
-        plainLoad.push_back(millisecondsOf([&] { plain.LoadBaseImage(); }));
+        plainLoad.push_back(MillisecondsOf([&] { plain.LoadBaseImage(); }));
         kestrel::ByteImage run = plain.RomImage;
         run(1) ^= 1;
-        plainWrite.push_back(millisecondsOf([&] { plain.WriteWorkCopy(run); }));
+        plainWrite.push_back(MillisecondsOf([&] { plain.WriteWorkCopy(run); }));
 
         kestrel::RecoveryCopy copy((work / "recovery").string());
         kestrel::WorkingImage kept;
         kept.FileStem = plain.FileStem;
         kept.FileTail = plain.FileTail;
         kept.observer = &copy;
-        load.push_back(millisecondsOf([&] { kept.LoadBaseImage(); }));
-        durable.push_back(millisecondsOf([&] { copy.Settle(); }));
+        load.push_back(MillisecondsOf([&] { kept.LoadBaseImage(); }));
+        durable.push_back(MillisecondsOf([&] { copy.Settle(); }));
         run = kept.RomImage;
         run(1) ^= 1;
-        write.push_back(millisecondsOf([&] { kept.WriteWorkCopy(run); }));
+        write.push_back(MillisecondsOf([&] { kept.WriteWorkCopy(run); }));
         copy.Remove();
     }
 
-    const double xxh3 = millisecondsOf([&] { kestrel::ContentDigest(bytes.data(), bytes.size()); });
-    const double sha256 = millisecondsOf([&] {
+    const double xxh3 = MillisecondsOf([&] { kestrel::ContentDigest(bytes.data(), bytes.size()); });
+    const double sha256 = MillisecondsOf([&] {
         QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                  QCryptographicHash::Sha256);
     });
 
     std::printf("%zu MiB, medians of %d, ms\n", mib, repetitions);
-    std::printf("%-48s %9.1f\n", "copy_file of the working file (floor)", median(copyFile));
-    std::printf("%-48s %9.1f  %5.2f x copy\n", "load, no recovery copy", median(plainLoad),
-                median(plainLoad) / median(copyFile));
-    std::printf("%-48s %9.1f  %5.2f x copy\n", "load, recovery copy under way", median(load),
-                median(load) / median(copyFile));
-    std::printf("%-48s %9.1f\n", "  then until the copy is durable", median(durable));
-    std::printf("%-48s %9.1f\n", "run's write, no recovery copy", median(plainWrite));
-    std::printf("%-48s %9.1f  %5.2f x\n", "run's write with digest and list", median(write),
-                median(write) / median(plainWrite));
+    std::printf("%-48s %9.1f\n", "copy_file of the working file (floor)", Median(copyFile));
+    std::printf("%-48s %9.1f  %5.2f x copy\n", "load, no recovery copy", Median(plainLoad),
+                Median(plainLoad) / Median(copyFile));
+    std::printf("%-48s %9.1f  %5.2f x copy\n", "load, recovery copy under way", Median(load),
+                Median(load) / Median(copyFile));
+    std::printf("%-48s %9.1f\n", "  then until the copy is durable", Median(durable));
+    std::printf("%-48s %9.1f\n", "run's write, no recovery copy", Median(plainWrite));
+    std::printf("%-48s %9.1f  %5.2f x\n", "run's write with digest and list", Median(write),
+                Median(write) / Median(plainWrite));
     std::printf("%-48s %9.1f\n", "XXH3-128 of the image", xxh3);
     std::printf("%-48s %9.1f  %5.0f x XXH3\n", "SHA-256 (Qt) of the image", sha256, sha256 / xxh3);
     fs::remove_all(work);

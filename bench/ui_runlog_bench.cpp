@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Form1.h"
 #include "LimitedField.h"
 #include "Module1.h"
@@ -27,21 +28,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()>& step) {
-    const auto start = Clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using kestrel::bench::MillisecondsOf;
 
 // Median milliseconds of a step, after one warm-up.
 double median(int repetitions, const std::function<void()>& step) {
     step();
     std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) times.push_back(millisecondsOf(step));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    for (int i = 0; i < repetitions; ++i) times.push_back(MillisecondsOf(step));
+    return kestrel::bench::Median(std::move(times));
 }
 
 }  // namespace
@@ -66,13 +60,9 @@ int main(int argc, char** argv) {
 
     kestrel::RecordingPlatform platform;
     kestrel::Module1 module(platform);
-    const kestrel::ChosenPath chosen = kestrel::SplitChosenPath(dir.string(), "BENCH.BIN");
-    module.image.FileStem = chosen.FileStem;
-    module.image.FileTail = chosen.FileTail;
-    module.HexDigitsAllowed = true;
-    module.SetHexColours();
+    kestrel::bench::NameWorkingFile(module, dir.string(), "BENCH.BIN");
     kestrel::Form1 form(module);
-    const double loadMs = millisecondsOf([&] { form.LoadWindow(); });
+    const double loadMs = MillisecondsOf([&] { form.LoadWindow(); });
     form.show();
     QApplication::processEvents();
     form.Text1->setText("800000");
@@ -81,14 +71,14 @@ int main(int argc, char** argv) {
     form.Text5->setText("22136");
 
     // The first run waits for whatever is left of the digest.
-    const double firstMs = millisecondsOf([&] { form.mnuCorrupt_Click(0); });
+    const double firstMs = MillisecondsOf([&] { form.mnuCorrupt_Click(0); });
     // Rounds of both, so that a busy spell of the machine slows both alike.
     std::vector<double> logged, unlogged;
     for (int i = 0; i < repetitions; ++i) {
         ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-        logged.push_back(millisecondsOf([&] { form.mnuCorrupt_Click(0); }));
+        logged.push_back(MillisecondsOf([&] { form.mnuCorrupt_Click(0); }));
         ::setenv("XDG_STATE_HOME", (dir / "not-a-folder").c_str(), 1);
-        unlogged.push_back(millisecondsOf([&] { form.mnuCorrupt_Click(0); }));
+        unlogged.push_back(MillisecondsOf([&] { form.mnuCorrupt_Click(0); }));
     }
     std::sort(logged.begin(), logged.end());
     std::sort(unlogged.begin(), unlogged.end());
@@ -101,7 +91,7 @@ int main(int argc, char** argv) {
     ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     kestrel::RunRecorder recorder;
     recorder.BaseImageChanged(module.image);
-    const double digestMs = millisecondsOf([&] { recorder.Record(module.image, [] { return kestrel::RunRecipe{}; }); });
+    const double digestMs = MillisecondsOf([&] { recorder.Record(module.image, [] { return kestrel::RunRecipe{}; }); });
     fs::create_directories(dir / "append");
     kestrel::RunLog log((dir / "append").string());
     kestrel::RunRecipe recipe;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "Form1.h"
 #include "LimitedField.h"
 #include "Module1.h"
@@ -80,11 +81,7 @@ int main(int argc, char** argv) {
 
     kestrel::RecordingPlatform platform;
     kestrel::Module1 module(platform);
-    const kestrel::ChosenPath chosen = kestrel::SplitChosenPath(folder.string(), "BENCH.BIN");
-    module.image.FileStem = chosen.FileStem;
-    module.image.FileTail = chosen.FileTail;
-    module.HexDigitsAllowed = true;
-    module.SetHexColours();
+    kestrel::bench::NameWorkingFile(module, folder.string(), "BENCH.BIN");
 
     // What the chooser's OPEN does: the window built and loaded, then shown.
     std::unique_ptr<kestrel::Form1> form;
