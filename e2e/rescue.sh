@@ -39,6 +39,19 @@ answer() {
     wait_window_gone "^$(title_of "$1")\$"
 }
 
+# refused_from_chooser WHY: a double-click on the file in a new Kestrel's
+# chooser is refused with one line naming the file and WHY; once it is
+# answered the chooser is back. Sets CHOOSER.
+refused_from_chooser() {
+    show_chooser "$program" "$FOLDER"
+    double_click "$CHOOSER" "${CHOOSER_FIRST_FILE[@]}"
+    local box
+    box=$(wait_window '^Cannot Open$')
+    expect_message "$box" "Kestrel cannot open \"$ROM\": $1"
+    answer "$box"
+    CHOOSER=$(wait_window '^Open$')
+}
+
 # A run's failure: the working file replaced by a folder, then a run.
 fail_a_run() {
     rm -f "$ROM"
@@ -124,12 +137,7 @@ scenario "an empty file: one line, then back to the chooser"
 new_working_file 0
 rm -f "$settings"
 before=$(ls -A "$FOLDER")
-show_chooser "$program" "$FOLDER"
-double_click "$CHOOSER" "${CHOOSER_FIRST_FILE[@]}"
-box=$(wait_window '^Cannot Open$')
-expect_message "$box" "Kestrel cannot open \"$ROM\": the file is empty."
-answer "$box"
-CHOOSER=$(wait_window '^Open$')
+refused_from_chooser "the file is empty."
 click "$CHOOSER" "${CHOOSER_CANCEL[@]}"
 wait_kestrel_ended 0
 expect_equal "$(ls -A "$FOLDER")" "$before" "the folder's files"
@@ -140,12 +148,7 @@ open_after_four_matches "$program"
 first_pid=$KESTREL_PID
 first_main=$MAIN
 run_bytes=$(file_sum "$ROM")
-show_chooser "$program" "$FOLDER"
-double_click "$CHOOSER" "${CHOOSER_FIRST_FILE[@]}"
-box=$(wait_window '^Cannot Open$')
-expect_message "$box" "Kestrel cannot open \"$ROM\": another Kestrel has it open."
-answer "$box"
-CHOOSER=$(wait_window '^Open$')
+refused_from_chooser "another Kestrel has it open."
 [ -z "$(find_window '^Kestrel$')" ] || fail "the second Kestrel opened a main window"
 expect_equal "$(file_sum "$ROM")" "$run_bytes" "the held file"
 click "$CHOOSER" "${CHOOSER_CANCEL[@]}"
