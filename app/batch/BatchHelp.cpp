@@ -1,5 +1,6 @@
-// What kestrel-batch --help and --version print. The manual page is made
-// from this text, so every option and rule stands here.
+// What kestrel-batch --help and --version print. Every option and rule
+// stands here; the manual page says the same at more length, and a test
+// holds the two to the same options and digits.
 #include "BatchOptions.h"
 
 #ifndef KESTREL_VERSION
@@ -8,7 +9,10 @@
 
 namespace kestrel::batch {
 
-const char* const VersionText = "kestrel-batch " KESTREL_VERSION "\n";
+const char* const VersionText =
+    "kestrel-batch " KESTREL_VERSION "\n"
+    "Copyright 2026 the Kestrel developers. Free software under the MIT licence,\n"
+    "without warranty.\n";
 
 const char* const HelpText =
     "Usage: kestrel-batch [options] INPUT -o OUTPUT\n"
@@ -19,12 +23,18 @@ const char* const HelpText =
     "\n"
     "Options:\n"
     "  --start HEX --end HEX      the range, as typed into \"Start at:\" and \"End at:\"\n"
-    "                             (up to 8 hex digits each; default 0 and 0); End is\n"
-    "                             clamped to the last address of the image\n"
+    "                             (up to 8 hex digits each); a run covers Start up\n"
+    "                             to End - 1. Default: Start 0, End the image's size,\n"
+    "                             so the range reaches the last byte. End is clamped\n"
+    "                             to the last address of the image\n"
     "  --change DEC --to DEC --value DEC\n"
-    "                             the three value fields, as typed (up to 5 decimal\n"
-    "                             digits each; default 0); --value 0 means no extra\n"
-    "                             value\n"
+    "                             the three value fields (up to 5 decimal digits\n"
+    "                             each; default 0): 0 to 65535, or 0 to 255 with\n"
+    "                             --one-byte; --value 0 means no extra value\n"
+    "  --wrap-values              take a larger value as the window takes its\n"
+    "                             fields, by its last four hex digits (70000 is\n"
+    "                             4464; with --one-byte, 300 is 44), so that run log\n"
+    "                             lines of older versions still replay\n"
     "  --before                   the extra value stands before the searched value\n"
     "                             (default: after it)\n"
     "  --one-byte                 1-byte search (patterns: every byte, not every\n"
@@ -35,7 +45,8 @@ const char* const HelpText =
     "                             overwrite the range with a pattern instead of\n"
     "                             searching\n"
     "  --seed N                   random source seed for random and scramble\n"
-    "                             (default: the seconds since midnight)\n"
+    "                             (default: the seconds since midnight, printed on\n"
+    "                             standard error as \"kestrel-batch: seed N\")\n"
     "  --protect HEX[,HEX...]     addresses a search leaves alone, as a previous\n"
     "                             run's checked rows would; 1 to 8 hex digits each\n"
     "                             (up to 7FFFFFFF)\n"
@@ -47,8 +58,9 @@ const char* const HelpText =
     "                             one per line, in run order (at most 99,999)\n"
     "  -o, --output OUTPUT        where the changed image goes (see Files below);\n"
     "                             - is standard output\n"
-    "  -h, --help                 show this text\n"
-    "  --version                  show the program's name and version\n"
+    "  --force                    with -o -, write the image even onto a terminal\n"
+    "  -h, --help                 show this text (whatever else is given)\n"
+    "  -V, --version              show the program's name, version and licence\n"
     "\n"
     "Options and INPUT may come in any order. A value follows its option as the\n"
     "next argument or after \"=\" (--start 10, --start=10), and -o also joined to\n"
@@ -61,14 +73,18 @@ const char* const HelpText =
     "  OUTPUT is written whole through a temporary file in its folder, flushed to\n"
     "  the disk and then renamed over OUTPUT, so a crash or power cut leaves either\n"
     "  the old OUTPUT or the whole new one. An existing OUTPUT keeps its permission\n"
-    "  bits; through a link, the file it names is replaced and the link stays.\n"
-    "  OUTPUT is refused, and nothing replaced, when it is INPUT itself (under any\n"
-    "  path or link), a folder, a device, a FIFO or a link to one, or a file you\n"
-    "  may not write. Temporary files left by a run that was killed (named\n"
-    "  .OUTPUT.kestrel-PID-XXXXXXXXXX) are removed by the next run into the same\n"
-    "  folder once they are a minute old and their process is gone. With -o -,\n"
-    "  the image goes to standard output and what the run prints goes to standard\n"
-    "  error. A file named \"-\" is given as ./- (INPUT and OUTPUT alike).\n"
+    "  bits, but not a set-user-ID or set-group-ID bit; through a link, the file\n"
+    "  it names is replaced and the link stays. OUTPUT is refused, and nothing\n"
+    "  replaced, when it is INPUT itself (under any path or link), a folder, a\n"
+    "  device, a FIFO or a link to one, a link to nothing, or a file you may not\n"
+    "  write. A signal that ends the run (INT, TERM, HUP, PIPE, ALRM, USR1, USR2)\n"
+    "  removes the temporary file. Temporary files left by a run that was killed\n"
+    "  outright (named .OUTPUT.kestrel-PID-XXXXXXXXXX) are removed by the next run\n"
+    "  into the same folder once they are a minute old and their process is gone.\n"
+    "  With -o -, the image goes to standard output and what the run prints goes\n"
+    "  to standard error; a terminal is refused unless --force is given, and a\n"
+    "  reader that goes away (| head) ends the program by SIGPIPE. A file named\n"
+    "  \"-\" is given as ./- (INPUT and OUTPUT alike).\n"
     "\n"
     "Output:\n"
     "  The last line printed is the window's caption after the run:\n"
@@ -82,11 +98,16 @@ const char* const HelpText =
     "  itself, which holds the original again once the window is closed, and its\n"
     "  OUTPUT a new file beside it. A long protected list is written to a file\n"
     "  beside the log and named in the command as --protect @/path/to/file.\n"
+    "  Values are written as the run used them; lines of older versions may hold\n"
+    "  a value past 65535 (or past 255 with --one-byte), which --wrap-values\n"
+    "  replays.\n"
     "\n"
     "Exit status:\n"
     "  0 done; 1 the range was refused (\"End address must be larger than\n"
     "  starting point.\"), nothing written; 2 a bad option or value, or a file that\n"
     "  cannot be read or written, nothing written (unless only printing the rows\n"
-    "  and caption failed: the one-line message then says OUTPUT was written).\n";
+    "  and caption failed: the one-line message then says OUTPUT was written);\n"
+    "  a shell shows 128 + N for a run ended by signal N (141 for SIGPIPE).\n"
+    "  Every message is one line on standard error beginning \"kestrel-batch: \".\n";
 
 }  // namespace kestrel::batch

@@ -1,6 +1,7 @@
 #include "BatchOptions.h"
 
 #include <charconv>
+#include <exception>
 #include <getopt.h>
 
 #include "ProtectList.h"
@@ -35,6 +36,21 @@ std::string ValueText(const std::string& option, const std::string& text) {
     return text;
 }
 
+// Refuses a value that a pair (a byte with --one-byte) cannot hold: the
+// window would keep only its last four hex digits, so 70000 searches for
+// 4464. --wrap-values takes such a value as the window does.
+void CheckValueFits(const BatchOptions& o) {
+    if (o.wrapValues) return;
+    const int most = o.oneByte ? 255 : 65535;
+    const std::pair<const char*, const std::string*> values[] = {
+        {"--change", &o.change}, {"--to", &o.to}, {"--value", &o.value}};
+    for (const auto& [option, text] : values)
+        if (std::stoi(*text) > most)
+            throw UsageError(std::string(option) + " needs a value from 0 to " + std::to_string(most) +
+                             (o.oneByte ? " with --one-byte" : "") + ", not " + Quoted(*text) +
+                             "; --wrap-values takes it as the window does");
+}
+
 std::uint64_t SeedNumber(const std::string& text) {
     std::uint64_t seed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
@@ -56,6 +72,7 @@ Pattern PatternNamed(const std::string& name) {
 enum Code : int {
     Output = 'o',
     Help = 'h',
+    Version = 'V',
     Start = 256,
     End,
     Change,
@@ -68,7 +85,8 @@ enum Code : int {
     Seed,
     Protect,
     List,
-    Version,
+    WrapValues,
+    Force,
 };
 
 constexpr option LongOptions[] = {
@@ -84,6 +102,8 @@ constexpr option LongOptions[] = {
     {"seed", required_argument, nullptr, Seed},
     {"protect", required_argument, nullptr, Protect},
     {"list", no_argument, nullptr, List},
+    {"wrap-values", no_argument, nullptr, WrapValues},
+    {"force", no_argument, nullptr, Force},
     {"output", required_argument, nullptr, Output},
     {"help", no_argument, nullptr, Help},
     {"version", no_argument, nullptr, Version},
@@ -93,7 +113,7 @@ constexpr option LongOptions[] = {
 // Options come back in the order given, INPUT among them ("-"), whatever
 // POSIXLY_CORRECT says; missing values come back as ':', and getopt itself
 // prints nothing.
-constexpr const char* ShortOptions = "-:o:h";
+constexpr const char* ShortOptions = "-:o:hV";
 
 std::string NameOf(int code) {
     if (code == Output) return "-o (--output)";
@@ -134,39 +154,50 @@ BatchOptions ParseOptions(const std::vector<std::string>& arguments) {
 
     BatchOptions o;
     std::vector<std::string> positional;
+    // The first thing wrong, kept until it is known whether --help or
+    // --version was asked for anywhere on the line.
+    std::exception_ptr refusal;
     opterr = 0;
     optind = 0;  // starts getopt afresh, should the arguments be read again
     for (;;) {
         const int code = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr);
         if (code == -1) break;
         const std::string value = optarg != nullptr ? optarg : "";
-        switch (code) {
-        case 1: positional.push_back(value); break;
-        case Start: o.start = AddressText("--start", value); break;
-        case End: o.end = AddressText("--end", value); break;
-        case Change: o.change = ValueText("--change", value); break;
-        case To: o.to = ValueText("--to", value); break;
-        case Value: o.value = ValueText("--value", value); break;
-        case Before: o.before = true; break;
-        case OneByte: o.oneByte = true; break;
-        case NoIncrease: o.increase = false; break;
-        case PatternName: o.pattern = PatternNamed(value); break;
-        case Seed: o.seed = SeedNumber(value); break;
-        case Protect: o.protect = ProtectedAddresses(value); break;
-        case List: o.list = true; break;
-        case Output: o.output = value; break;
-        case Help: o.help = true; break;
-        case Version: o.version = true; break;
-        case ':': throw UsageError(NameOf(optopt) + " needs a value");
-        default:
-            // A long option getopt_long refuses has been stepped over.
-            throw UsageError(Refusal(optopt, optind > 0 && optind <= argc ? argv[optind - 1] : ""));
+        try {
+            switch (code) {
+            case 1: positional.push_back(value); break;
+            case Start: o.start = AddressText("--start", value); break;
+            case End: o.end = AddressText("--end", value); break;
+            case Change: o.change = ValueText("--change", value); break;
+            case To: o.to = ValueText("--to", value); break;
+            case Value: o.value = ValueText("--value", value); break;
+            case Before: o.before = true; break;
+            case OneByte: o.oneByte = true; break;
+            case NoIncrease: o.increase = false; break;
+            case PatternName: o.pattern = PatternNamed(value); break;
+            case Seed: o.seed = SeedNumber(value); break;
+            case Protect: o.protect = ProtectedAddresses(value); break;
+            case List: o.list = true; break;
+            case WrapValues: o.wrapValues = true; break;
+            case Force: o.force = true; break;
+            case Output: o.output = value; break;
+            case Help: o.help = true; break;
+            case Version: o.version = true; break;
+            case ':': throw UsageError(NameOf(optopt) + " needs a value");
+            default:
+                // A long option getopt_long refuses has been stepped over.
+                throw UsageError(Refusal(optopt, optind > 0 && optind <= argc ? argv[optind - 1] : ""));
+            }
+        } catch (...) {
+            if (!refusal) refusal = std::current_exception();
         }
     }
     // Whatever follows "--" is INPUT, however it begins.
     for (int i = optind; i < argc; ++i) positional.push_back(argv[i]);
 
     if (o.help || o.version) return o;
+    if (refusal) std::rethrow_exception(refusal);
+    CheckValueFits(o);
     if (positional.empty()) throw UsageError("no INPUT file given");
     if (positional.size() > 1) throw UsageError("more than one INPUT file given: " + Quoted(positional[1]));
     o.input = positional.front();

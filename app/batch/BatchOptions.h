@@ -24,7 +24,7 @@ struct BatchOptions {
     std::string input;   // a file, or StandardStream for standard input
     std::string output;  // a file, or StandardStream for standard output
     std::string start = "0";   // "Start at:", hex
-    std::string end = "0";     // "End at:", hex
+    std::string end;           // "End at:", hex; empty: the image's size
     std::string change = "0";  // "Change:", decimal
     std::string to = "0";      // "To:", decimal
     std::string value = "0";   // the extra value, decimal
@@ -32,6 +32,11 @@ struct BatchOptions {
     bool oneByte = false;
     bool increase = true;
     bool list = false;
+    // Value options past what a pair (or, with --one-byte, a byte) holds are
+    // taken as the window takes its fields, by their last four hex digits.
+    bool wrapValues = false;
+    // -o - may write the image onto a terminal.
+    bool force = false;
     bool help = false;
     bool version = false;
     std::optional<Pattern> pattern;
@@ -42,11 +47,13 @@ struct BatchOptions {
 // Reads the arguments after the program's name, as getopt_long does: options
 // and INPUT in any order, "--" ends the options, "-oFILE", "--opt=value" and
 // "--opt value" all work, and a long option may be shortened while it stays
-// unambiguous. Throws UsageError.
+// unambiguous. --help or --version anywhere wins over whatever else is
+// wrong with the line. Throws UsageError (FileError for an unreadable
+// --protect @FILE).
 BatchOptions ParseOptions(const std::vector<std::string>& arguments);
 
 extern const char* const HelpText;
-// "kestrel-batch" and the project's version, one line.
+// "kestrel-batch" and the project's version, then the licence.
 extern const char* const VersionText;
 
 }  // namespace kestrel::batch

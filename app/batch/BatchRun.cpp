@@ -25,7 +25,8 @@ ExclusionList ExclusionsFor(const std::vector<std::int32_t>& protectedAddresses)
 
 PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) {
     PreparedBatch prepared;
-    const RangeCheck range = CheckRange(options.start, options.end, imageSize - 1);
+    const std::string end = options.end.empty() ? HexText(imageSize) : options.end;
+    const RangeCheck range = CheckRange(options.start, end, imageSize - 1);
     if (!range.accepted) {
         prepared.rangeRefused = true;
         return prepared;
@@ -36,6 +37,9 @@ PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) 
     // "&Corrupt" sets the Tag to "1": the batch's search is a listing run.
     if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, "1"});
     prepared.pattern = options.pattern.has_value();
+    const bool draws = options.pattern == Pattern::Random || options.pattern == Pattern::Scramble;
+    prepared.seedFromClock = draws && !options.seed;
+    prepared.seed = options.seed ? *options.seed : draws ? SeedFromSeconds(SecondsSinceMidnight()) : 0;
     prepared.overwritesRange =
         options.pattern && options.oneByte && (*options.pattern == Pattern::Random || *options.pattern == Pattern::Sloped);
     return prepared;
@@ -63,7 +67,7 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
     BatchReport report;
     const SearchParameters& p = prepared.run.parameters;
     if (options.pattern) {
-        RandomSource source(options.seed ? *options.seed : SeedFromSeconds(SecondsSinceMidnight()));
+        RandomSource source(prepared.seed);
         const std::uint8_t patternStep = options.oneByte ? 1 : 2;
         // Only Scramble reads bytes that it has already written elsewhere;
         // the others change the loaded bytes where they are, or, when they

@@ -20,8 +20,14 @@ struct PreparedBatch {
     // A one-byte Random or Sloped run writes every byte of its range and
     // reads none of them: INPUT's range need not be read at all.
     bool overwritesRange = false;
+    // The random source's seed: --seed, or for a Random or Scramble run
+    // without it the clock's, which the user is then told.
+    std::uint64_t seed = 0;
+    bool seedFromClock = false;
 };
 
+// Without --end the range reaches the image's last byte: End is the image's
+// size, which the range check clamps as it clamps any End.
 PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize);
 
 // The bytes a run may read, 0-based: its range and whatever a qualifier

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <new>
 #include <stop_token>
 
@@ -38,8 +37,13 @@ extern "C" void StopRun(int signal) {
     std::raise(signal);
 }
 
+// The signals whose default action ends the process without a core dump.
+// Under nohup or a shell's trap '' a signal is ignored, and stays so.
 void CatchStops() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, StopRun);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
+        struct sigaction present {};
+        if (::sigaction(signal, nullptr, &present) == 0 && present.sa_handler != SIG_IGN) std::signal(signal, StopRun);
+    }
 }
 
 // A file that holds fewer bytes than it did when it was opened.
@@ -117,8 +121,8 @@ LoadedInput::LoadedInput(const std::string& path) : name_(Named("INPUT", path)) 
         refusal = "it is not a regular file";
     else if (status.st_size == 0)
         refusal = "it is empty, there is nothing to corrupt";
-    else if (status.st_size > std::numeric_limits<std::int32_t>::max())
-        refusal = "it is larger than 2 GiB, more than Kestrel's addresses reach";
+    else if (status.st_size > LargestImage)
+        refusal = TooLarge;
     if (refusal != nullptr) {
         ::close(fd_);
         throw FileError(cannot + refusal);
@@ -155,7 +159,7 @@ std::uint8_t* ImageMemory(std::size_t size, const std::string& purpose) {
 
 void FreeImageMemory(std::uint8_t* bytes, std::size_t size) { ::munmap(bytes, size); }
 
-void CheckOutput(const std::string& input, const std::string& output) {
+void CheckOutput(const std::string& input, const std::string& output, bool terminalAllowed) {
     const std::string cannot = "cannot write " + Named("OUTPUT", output) + ": ";
     const auto itIsInput = [&] {
         return FileError(Named("OUTPUT", output) + " is the INPUT file itself; INPUT is only read, choose another OUTPUT");
@@ -167,6 +171,10 @@ void CheckOutput(const std::string& input, const std::string& output) {
         struct stat out {};
         if (::fstat(STDOUT_FILENO, &out) != 0) throw FileError(cannot + std::strerror(errno));
         if (inputFound && S_ISREG(out.st_mode) && SameFile(in, out)) throw itIsInput();
+        // An image is binary: on a terminal it is noise, and can set the
+        // terminal's modes.
+        if (!terminalAllowed && ::isatty(STDOUT_FILENO))
+            throw FileError(cannot + "it is a terminal; redirect it, or give --force to write the image there");
         return;
     }
     struct stat out {};
@@ -180,8 +188,11 @@ void CheckOutput(const std::string& input, const std::string& output) {
         if (::faccessat(AT_FDCWD, output.c_str(), W_OK, AT_EACCESS) != 0) throw FileError(cannot + std::strerror(errno));
         return;
     }
-    // Only a name that is free (or a link to a name that is) may be written.
+    // Only a name that is free may be written: a link to nothing would have
+    // the run create a file wherever the link points.
     if (errno != ENOENT) throw FileError(cannot + std::strerror(errno));
+    if (::lstat(output.c_str(), &out) == 0)
+        throw FileError(cannot + "it is " + KindOf(out.st_mode) + " to a file that does not exist");
     // Found out before the run, not after it.
     fs::path folder = fs::path(output).parent_path();
     if (folder.empty()) folder = ".";
@@ -205,7 +216,9 @@ ReplacedOutput::ReplacedOutput(const std::string& output) : output_(output) {
     // it; a new one gets the usual ones.
     struct stat existing {};
     const bool replacing = ::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    const mode_t mode = replacing ? existing.st_mode & 07777 : 0666;
+    // Set-user-ID and set-group-ID bits are dropped: a changed image is not
+    // the program someone made privileged.
+    const mode_t mode = replacing ? existing.st_mode & 07777 & ~mode_t{S_ISUID | S_ISGID} : 0666;
     if (temporary_.size() < sizeof pendingTemporary)
         std::memcpy(pendingTemporary, temporary_.c_str(), temporary_.size() + 1);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

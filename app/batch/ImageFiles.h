@@ -23,6 +23,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The most bytes an image may have: Kestrel's addresses are 32-bit, and
+// how INPUT past it is refused.
+inline constexpr std::int64_t LargestImage = std::numeric_limits<std::int32_t>::max();
+inline constexpr const char* TooLarge = "it is larger than 2 GiB, more than Kestrel's addresses reach";
+
 struct ByteSpan {
     std::int64_t first = 0;
     std::int64_t last = -1;
@@ -71,14 +76,17 @@ void FreeImageMemory(std::uint8_t* bytes, std::size_t size);
 
 // Refuses an OUTPUT that is INPUT under another name (a link, "./", "..",
 // standard output redirected to it), a folder, anything else that is not a
-// regular file (a device, a FIFO, a link to one), a file the user may not
-// write, or a file in a folder that does not exist. "-" is standard output.
-void CheckOutput(const std::string& input, const std::string& output);
+// regular file (a device, a FIFO, a link to one), a link to nothing, a file
+// the user may not write, or a file in a folder that does not exist. "-" is
+// standard output, refused on a terminal unless terminalAllowed.
+void CheckOutput(const std::string& input, const std::string& output, bool terminalAllowed = false);
 
 class ReplacedOutput {
 public:
     // A new temporary file beside OUTPUT, after the leftovers of killed runs
-    // there are gone.
+    // there are gone. From here on, a signal that ends the process (INT,
+    // TERM, HUP, PIPE, ALRM, USR1, USR2) removes the temporary file first;
+    // one the process was started ignoring stays ignored.
     explicit ReplacedOutput(const std::string& output);
     // Not committed: the temporary file goes, OUTPUT stays as it was.
     ~ReplacedOutput();

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include <fcntl.h>
@@ -68,7 +66,7 @@ void CopyInputBytes(const LoadedInput& input, std::int64_t from, std::int64_t co
 
 }  // namespace
 
-int StandardInputAsFile() {
+int StandardInputAsFile(std::int64_t most) {
     struct stat status {};
     if (::fstat(STDIN_FILENO, &status) != 0) Fail("read " + Input, errno);
     if (S_ISREG(status.st_mode) && ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0) {
@@ -79,12 +77,12 @@ int StandardInputAsFile() {
     const int fd = ::memfd_create("kestrel-batch INPUT", MFD_CLOEXEC);
     if (fd < 0) Fail("keep " + Input + " in memory", errno);
     // One byte more than an image may have is enough to refuse it.
-    constexpr std::int64_t Enough = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    const std::int64_t enough = most + 1;
     std::vector<std::uint8_t> buffer(1 << 20);
     std::int64_t held = 0;
-    while (held < Enough) {
+    while (held < enough) {
         const ssize_t n = ::read(STDIN_FILENO, buffer.data(),
-                                 static_cast<std::size_t>(std::min<std::int64_t>(buffer.size(), Enough - held)));
+                                 static_cast<std::size_t>(std::min<std::int64_t>(buffer.size(), enough - held)));
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) break;
         if (n < 0 || !WriteAll(fd, buffer.data(), n, held)) {
@@ -94,11 +92,14 @@ int StandardInputAsFile() {
         }
         held += n;
     }
+    if (held > most) {
+        ::close(fd);
+        throw FileError("cannot read " + Input + ": " + TooLarge);
+    }
     return fd;
 }
 
 void WriteToStandardOutput(const LoadedInput& input, const std::uint8_t* work, const std::vector<ByteSpan>& changed) {
-    std::signal(SIGPIPE, SIG_IGN);
     bool systemCopies = true;
     std::int64_t written = 0;
     for (const ByteSpan& span : changed) {

@@ -11,13 +11,15 @@
 
 namespace kestrel::batch {
 
-// A descriptor of its own holding standard input's bytes from its start,
-// read whole; stops reading once there are more bytes than an image may have.
-int StandardInputAsFile();
+// A descriptor of its own holding standard input's bytes from its start.
+// A pipe is read only until it has given more than `most` bytes: then
+// INPUT is refused (FileError) and the rest is never read.
+int StandardInputAsFile(std::int64_t most = LargestImage);
 
 // Writes INPUT's image with the run's changed spans ([first, last], 0-based,
 // in rising order) taken from work. A reader that goes away (a closed pipe)
-// is a write failure, not the end of the process.
+// ends the process by SIGPIPE, as it ends other tools; where SIGPIPE is
+// ignored, it is a write failure.
 void WriteToStandardOutput(const LoadedInput& input, const std::uint8_t* work, const std::vector<ByteSpan>& changed);
 
 }  // namespace kestrel::batch

@@ -23,8 +23,11 @@ constexpr int Done = 0;
 constexpr int RangeRefused = 1;
 constexpr int CannotRun = 2;
 
+// Every line the tool writes about itself starts with its name.
+void Say(const std::string& message) { std::fprintf(stderr, "kestrel-batch: %s\n", message.c_str()); }
+
 int Complain(const std::string& message) {
-    std::fprintf(stderr, "kestrel-batch: %s\n", message.c_str());
+    Say(message);
     return CannotRun;
 }
 
@@ -41,12 +44,12 @@ int Run(const std::vector<std::string>& arguments) {
             return Complain("cannot print: " + std::string(std::strerror(errno)));
         return Done;
     }
-    CheckOutput(options.input, options.output);
+    CheckOutput(options.input, options.output, options.force);
     LoadedInput input(options.input);
 
     const PreparedBatch prepared = PrepareBatch(options, input.size());
     if (prepared.rangeRefused) {
-        std::fprintf(stderr, "%s\n", kestrel::RangeRefusedMessage);
+        Say(kestrel::RangeRefusedMessage);
         return RangeRefused;
     }
     // A file is copied while the run reads; standard output takes the image
@@ -68,6 +71,8 @@ int Run(const std::vector<std::string>& arguments) {
         WriteToStandardOutput(input, result.bytes, result.changed);
     }
 
+    // Without it, a run from the clock's seed could not be made again.
+    if (prepared.seedFromClock) Say("seed " + std::to_string(prepared.seed));
     std::string printed = std::move(report.listing);
     printed.append(report.caption).append("\n");
     // With the image on standard output, what the run says goes beside it.

@@ -108,6 +108,7 @@ std::vector<std::string> BatchWords(const RunRecipe& recipe, const RunRecordText
     std::vector<std::string> words = {"kestrel-batch", "--start", recipe.start, "--end",   recipe.end,
                                       "--change",      recipe.change, "--to",  recipe.to, "--value",
                                       recipe.value};
+    if (recipe.wrapValues) words.push_back("--wrap-values");
     if (recipe.before) words.push_back("--before");
     if (recipe.oneByte) words.push_back("--one-byte");
     if (!recipe.increase) words.push_back("--no-increase");

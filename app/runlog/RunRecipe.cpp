@@ -19,7 +19,13 @@ bool DigitsOnly(const std::string& text, std::size_t most, bool hex) {
 }
 
 bool BatchAddress(const std::string& text) { return DigitsOnly(text, 6, true); }
-bool BatchValue(const std::string& text) { return DigitsOnly(text, 5, false); }
+
+// What the batch takes for a value without --wrap-values: a pair, or with
+// --one-byte a byte.
+std::int32_t LargestValue(bool oneByte) { return oneByte ? 0xFF : 0xFFFF; }
+bool BatchValue(const std::string& text, bool oneByte) {
+    return DigitsOnly(text, 5, false) && std::stoi(text) <= LargestValue(oneByte);
+}
 
 // The address as typed when the batch reads it to the same number, else the
 // number itself; a number the batch cannot take keeps the typed text, which
@@ -40,8 +46,10 @@ std::string EndFor(const std::string& typed, std::int32_t rangeLast, std::int32_
     return AddressFor(typed, rangeLast, BatchAddress(typed) && std::min(ReadHex(typed), maxAddress) == rangeLast);
 }
 
-// A value field's pair as the batch forms it from a decimal text.
-std::string PairText(const BytePair& pair) { return DecimalText(pair.high * 256 + pair.low); }
+// A value field's pair as the run used it: with --one-byte only its low byte.
+std::string PairText(const BytePair& pair, bool oneByte) {
+    return DecimalText((pair.high * 256 + pair.low) & LargestValue(oneByte));
+}
 
 // The extra value matters through being zero or not, its pair, and whether
 // its hex text has three digits or more (then both bytes are tested).
@@ -54,15 +62,16 @@ std::string ExtraValueText(std::int32_t value) {
     return DecimalText(pair >= 0x100 ? pair : pair + 0x10000);
 }
 
-std::string ValueFor(const std::string& typed, const std::string& equivalent) {
-    return BatchValue(typed) ? typed : equivalent;
+std::string ValueFor(const std::string& typed, bool oneByte, const std::string& used) {
+    return BatchValue(typed, oneByte) ? typed : used;
 }
 
-// A pattern reads no value field; one the batch would refuse is written as it reads.
-std::string UnreadValueFor(const std::string& typed) {
-    if (BatchValue(typed)) return typed;
+// A field the run does not read (a pattern's, a one-byte search's Value);
+// one the batch would refuse is written as the window reads it.
+std::string UnreadValueFor(const std::string& typed, bool oneByte) {
+    if (BatchValue(typed, oneByte)) return typed;
     try {
-        return PairText(PairFromDecimalText(typed));
+        return PairText(PairFromDecimalText(typed), oneByte);
     } catch (...) {
         return "0";
     }
@@ -87,9 +96,15 @@ RunRecipe SearchRecipe(const RunFields& fields, std::int32_t maxAddress, const S
     RunRecipe recipe;
     recipe.start = StartFor(fields.Text1, p.RangeFirst);
     recipe.end = EndFor(fields.Text2, p.RangeLast, maxAddress);
-    recipe.change = ValueFor(fields.Text4, PairText(p.SearchPair));
-    recipe.to = ValueFor(fields.Text5, PairText(p.ReplacePair));
-    recipe.value = ValueFor(fields.Text3, ExtraValueText(p.ExtraValue));
+    const bool oneByte = p.OneByteSearch;
+    recipe.change = ValueFor(fields.Text4, oneByte, PairText(p.SearchPair, oneByte));
+    recipe.to = ValueFor(fields.Text5, oneByte, PairText(p.ReplacePair, oneByte));
+    if (oneByte) {
+        recipe.value = UnreadValueFor(fields.Text3, oneByte);
+    } else {
+        recipe.value = ValueFor(fields.Text3, oneByte, ExtraValueText(p.ExtraValue));
+        recipe.wrapValues = !BatchValue(recipe.value, oneByte);
+    }
     recipe.before = p.ExtraOffset < 0;
     recipe.oneByte = p.OneByteSearch;
     recipe.increase = p.IncreaseResults;
@@ -101,9 +116,9 @@ RunRecipe PatternRecipe(const RunFields& fields, std::int32_t maxAddress, const 
     RunRecipe recipe;
     recipe.start = StartFor(fields.Text1, choice.rangeFirst);
     recipe.end = EndFor(fields.Text2, choice.rangeLast, maxAddress);
-    recipe.change = UnreadValueFor(fields.Text4);
-    recipe.to = UnreadValueFor(fields.Text5);
-    recipe.value = UnreadValueFor(fields.Text3);
+    recipe.change = UnreadValueFor(fields.Text4, choice.oneByte);
+    recipe.to = UnreadValueFor(fields.Text5, choice.oneByte);
+    recipe.value = UnreadValueFor(fields.Text3, choice.oneByte);
     recipe.before = choice.before;
     recipe.oneByte = choice.oneByte;
     recipe.increase = choice.increase;

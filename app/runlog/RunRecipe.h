@@ -17,9 +17,15 @@ namespace kestrel {
 struct RunRecipe {
     std::string start;   // --start, 1 to 6 hex digits
     std::string end;     // --end, 1 to 6 hex digits
-    std::string change;  // --change, 1 to 5 decimal digits
-    std::string to;      // --to
-    std::string value;   // --value
+    // --change, --to, --value: 1 to 5 decimal digits, the values the run
+    // used, so within what --one-byte (or a pair) holds.
+    std::string change;
+    std::string to;
+    std::string value;
+    // An extra value of two bytes that are below 0100 together (a Value of
+    // 65536 to 65791): no value up to 65535 tests both bytes, so the record
+    // asks the batch for --wrap-values.
+    bool wrapValues = false;
     bool before = false;
     bool oneByte = false;
     bool increase = true;
@@ -31,8 +37,8 @@ struct RunRecipe {
 // A search run: the fields as the user left them (End before the range check
 // clamped it: the batch clamps it the same way), the parameters the run used
 // and the exclusion list it honoured. A field text the batch would refuse (a
-// pasted "12x", a stored negative value) is written as a text that gives the
-// batch the same parameters.
+// pasted "12x", a stored negative value, 70000 that the run read as 4464) is
+// written as the value the run used.
 RunRecipe SearchRecipe(const RunFields& fields, std::int32_t maxAddress, const SearchParameters& parameters,
                        const ExclusionList& exclusions);
 

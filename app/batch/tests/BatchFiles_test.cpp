@@ -224,9 +224,14 @@ TEST_F(BatchFiles, StaleTemporariesGoAndLiveOrFreshOnesStay) {
 
 TEST_F(BatchFiles, AReplacedOutputKeepsItsPermissionBits) {
     writeBytes(input, SpreadImage());
-    for (const mode_t mode : {0600, 0640, 0755, 0444}) {
+    // Set-user-ID and set-group-ID bits are dropped, whoever runs it.
+    const struct {
+        mode_t mode;
+        mode_t kept;
+    } cases[] = {{0600, 0600}, {0640, 0640}, {0755, 0755}, {0444, 0444}, {06755, 0755}};
+    for (const auto [mode, kept] : cases) {
         writeBytes(output, {1, 2, 3});
-        fs::permissions(output, static_cast<fs::perms>(mode));
+        ASSERT_EQ(::chmod(output.c_str(), mode), 0);
         const Outcome run = Run({input, "-o", output, "--end", "493E5", "--change", "16961", "--to", "1"});
         // A file only its owner may not write is refused unless run as root.
         if (mode == 0444 && ::geteuid() != 0) {
@@ -236,7 +241,7 @@ TEST_F(BatchFiles, AReplacedOutputKeepsItsPermissionBits) {
         ASSERT_EQ(run.status, 0) << std::oct << mode << ": " << run.err;
         struct stat status {};
         ASSERT_EQ(::stat(output.c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(status.st_mode & 07777, kept) << std::oct << mode;
         EXPECT_EQ(readBytes(output).size(), SpreadImage().size());
     }
     // As root, a user's file replaced stays the user's.
@@ -260,11 +265,18 @@ TEST_F(BatchFiles, AReplacedOutputKeepsItsPermissionBits) {
 TEST_F(BatchFiles, AnOutputTheUserMayNotWriteIsRefusedAsCpWouldRefuseIt) {
     // The folder lets anyone rename a file over OUTPUT; OUTPUT itself says
     // who may write it. As root, permissions never refuse: the program then
-    // runs as an ordinary user, "nobody".
+    // runs as an ordinary user, "nobody", from a copy in a folder of its own,
+    // since the build tree may lie where nobody may enter (a clone in /root).
     std::string asUser;
+    std::string program = KESTREL_BATCH_PROGRAM;
+    const TempDir programFolder;
     if (::geteuid() == 0) {
         if (::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "running as root without setpriv";
         asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        program = programFolder.file("kestrel-batch");
+        fs::copy_file(KESTREL_BATCH_PROGRAM, program);
+        fs::permissions(programFolder.path(), static_cast<fs::perms>(0755));
+        fs::permissions(program, static_cast<fs::perms>(0755));
     }
     fs::permissions(dir.path(), fs::perms::all);
     writeBytes(input, SpreadImage());
@@ -282,7 +294,7 @@ TEST_F(BatchFiles, AnOutputTheUserMayNotWriteIsRefusedAsCpWouldRefuseIt) {
         writeBytes(output, {1, 2, 3});
         fs::permissions(output, static_cast<fs::perms>(c.mode));
         if (::geteuid() != 0 && c.mode == 0644) continue;  // our own file: we may write it
-        const Outcome run = RunScript(dir, asUser + Guarded({input, "-o", output, "--end", "3F"}));
+        const Outcome run = RunScript(dir, asUser + Guarded({input, "-o", output, "--end", "3F"}), program);
         if (c.written) {
             EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
             EXPECT_TRUE(SameBytes(readBytes(output), SpreadImage())) << c.name;
@@ -345,11 +357,16 @@ TEST_F(BatchFiles, AFullStandardOutputIsAFailureNotASuccess) {
     EXPECT_EQ(run.err, "kestrel-batch: cannot write OUTPUT (standard output): No space left on device\n");
 }
 
-TEST_F(BatchFiles, VersionNamesTheProgramAndTheProjectsVersion) {
-    const Outcome run = Run({"--version"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, std::string("kestrel-batch ") + KESTREL_VERSION + "\n");
-    EXPECT_EQ(run.err, "");
+TEST_F(BatchFiles, VersionNamesTheProgramTheProjectsVersionAndTheLicence) {
+    for (const char* option : {"--version", "-V"}) {
+        const Outcome run = Run({option});
+        EXPECT_EQ(run.status, 0) << option;
+        const auto lines = Lines(run.out);
+        ASSERT_GE(lines.size(), 2u) << option << ": " << run.out;
+        EXPECT_EQ(lines[0], std::string("kestrel-batch ") + KESTREL_VERSION) << option;
+        EXPECT_NE(run.out.find("MIT licence"), std::string::npos) << option << ": " << run.out;
+        EXPECT_EQ(run.err, "") << option;
+    }
 }
 
 }  // namespace

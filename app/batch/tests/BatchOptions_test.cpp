@@ -29,6 +29,8 @@ std::string Summary(const BatchOptions& o) {
     if (o.oneByte) text += " one-byte";
     if (!o.increase) text += " no-increase";
     if (o.list) text += " list";
+    if (o.wrapValues) text += " wrap-values";
+    if (o.force) text += " force";
     if (o.pattern) text += " pattern=" + std::to_string(static_cast<int>(*o.pattern));
     if (o.seed) text += " seed=" + std::to_string(*o.seed);
     for (std::int32_t address : o.protect) text += " protect=" + std::to_string(address);
@@ -59,16 +61,20 @@ TEST(BatchOptions, GetoptFormsAllReachTheSameOptions) {
         {"-- ends the options", {"-o", "out.bin", "--start", "10", "--end", "3F", "--change", "65", "--one-byte", "--list", "--", "game.bin"}, plain},
         {"-- lets INPUT begin with a dash",
          {"-o", "out.bin", "--", "-game.bin"},
-         "in=-game.bin out=out.bin start=0 end=0 change=0 to=0 value=0"},
-        {"- is standard input and output", {"-", "-o", "-"}, "in=- out=- start=0 end=0 change=0 to=0 value=0"},
-        {"-o- joined", {"-o-", "-"}, "in=- out=- start=0 end=0 change=0 to=0 value=0"},
+         "in=-game.bin out=out.bin start=0 end= change=0 to=0 value=0"},
+        {"- is standard input and output", {"-", "-o", "-"}, "in=- out=- start=0 end= change=0 to=0 value=0"},
+        {"-o- joined", {"-o-", "-"}, "in=- out=- start=0 end= change=0 to=0 value=0"},
         {"the last of a repeated option counts",
          {"game.bin", "-o", "first.bin", "--to", "1", "--to=2", "--output", "out.bin"},
-         "in=game.bin out=out.bin start=0 end=0 change=0 to=2 value=0"},
+         "in=game.bin out=out.bin start=0 end= change=0 to=2 value=0"},
+        {"values past a pair with --wrap-values",
+         {"game.bin", "-o", "out.bin", "--change", "99999", "--to", "70000", "--value", "65536", "--wrap-values",
+          "--force"},
+         "in=game.bin out=out.bin start=0 end= change=99999 to=70000 value=65536 wrap-values force"},
         {"every other option",
          {"game.bin", "-o", "out.bin", "--value", "9", "--before", "--no-increase", "--pattern", "swap", "--seed", "18446744073709551615",
           "--protect", "a,7FFFFFFF,00000010"},
-         "in=game.bin out=out.bin start=0 end=0 change=0 to=0 value=9 before no-increase pattern=" +
+         "in=game.bin out=out.bin start=0 end= change=0 to=0 value=9 before no-increase pattern=" +
              std::to_string(static_cast<int>(kestrel::Pattern::Swap)) +
              " seed=18446744073709551615 protect=10 protect=2147483647 protect=16"},
     };
@@ -87,7 +93,7 @@ TEST(BatchOptions, InputMayComeFirstEvenUnderPosixlyCorrect) {
     BatchOptions options;
     EXPECT_NO_THROW(options = ParseOptions({"game.bin", "-o", "out.bin", "--list"}));
     ::unsetenv("POSIXLY_CORRECT");
-    EXPECT_EQ(Summary(options), "in=game.bin out=out.bin start=0 end=0 change=0 to=0 value=0 list");
+    EXPECT_EQ(Summary(options), "in=game.bin out=out.bin start=0 end= change=0 to=0 value=0 list");
 }
 
 TEST(BatchOptions, HelpAndVersionNeedNoFiles) {
@@ -95,7 +101,20 @@ TEST(BatchOptions, HelpAndVersionNeedNoFiles) {
     EXPECT_TRUE(ParseOptions({"-h"}).help);
     EXPECT_TRUE(ParseOptions({"--version"}).version);
     EXPECT_TRUE(ParseOptions({"--vers"}).version);
+    EXPECT_TRUE(ParseOptions({"-V"}).version);
     EXPECT_EQ(RefusalOf({"--version=1"}), "--version takes no value, not \"--version=1\"");
+}
+
+TEST(BatchOptions, HelpOrVersionWinsOverWhateverElseIsWrong) {
+    const std::vector<std::string> lines[] = {
+        {"--help", "--bogus"}, {"--bogus", "-h"},           {"-h", "--start"},
+        {"--help", "--change", "70000"}, {"in", "-o", "out", "--end", "xyz", "--help"},
+        {"--protect", "@/nowhere/list.txt", "--help"},
+    };
+    for (const auto& arguments : lines) EXPECT_TRUE(ParseOptions(arguments).help) << arguments.front();
+    EXPECT_TRUE(ParseOptions({"--version", "--bogus"}).version);
+    EXPECT_TRUE(ParseOptions({"-V", "in", "in2"}).version);
+    EXPECT_EQ(RefusalOf({"--bogus", "--fast"}), "unknown option \"--bogus\"") << "the first fault is named";
 }
 
 TEST(BatchOptions, RefusalsNameWhatWasWrong) {
@@ -117,6 +136,10 @@ TEST(BatchOptions, RefusalsNameWhatWasWrong) {
          "--start needs a hexadecimal address of 1 to 8 digits, not \"123456789\""},
         {"empty value after =", {"in", "-o", "out", "--change="}, "--change needs a decimal number of 1 to 5 digits, not \"\""},
         {"a dash value is the value", {"in", "-o", "out", "--to", "-5"}, "--to needs a decimal number of 1 to 5 digits, not \"-5\""},
+        {"a value past a pair", {"in", "-o", "out", "--value", "65536"},
+         "--value needs a value from 0 to 65535, not \"65536\"; --wrap-values takes it as the window does"},
+        {"a value past a byte with --one-byte, given later", {"in", "-o", "out", "--to", "256", "--one-byte"},
+         "--to needs a value from 0 to 255 with --one-byte, not \"256\"; --wrap-values takes it as the window does"},
     };
     for (const auto& c : cases) EXPECT_EQ(RefusalOf(c.arguments), c.refusal) << c.name;
 }

@@ -42,10 +42,11 @@ inline std::string BatchCommand(const std::vector<std::string>& arguments) {
 
 // Runs script in bash (pipefail on, $KB the program) in dir; what the script
 // does not redirect itself is kept in out and err.
-inline Outcome RunScript(const TempDir& dir, const std::string& script) {
+inline Outcome RunScript(const TempDir& dir, const std::string& script,
+                         const std::string& program = KESTREL_BATCH_PROGRAM) {
     const std::string out = dir.file(".script-stdout");
     const std::string err = dir.file(".script-stderr");
-    const std::string command = "cd " + ShellQuoted(dir.path().string()) + " && KB=" + ShellQuoted(KESTREL_BATCH_PROGRAM) +
+    const std::string command = "cd " + ShellQuoted(dir.path().string()) + " && KB=" + ShellQuoted(program) +
                                 " bash -c " + ShellQuoted("set -o pipefail; " + script) + " >" + ShellQuoted(out) +
                                 " 2>" + ShellQuoted(err);
     const int raw = std::system(command.c_str());

@@ -133,7 +133,8 @@ TEST_F(BatchTool, OutputIsTheWindowsRunCopyForSparseDenseAndUnrecordedRuns) {
         const std::string end = c.end ? c.end : kestrel::HexText(static_cast<std::int32_t>(c.size - 1));
         std::vector<std::string> args{input,    "-o",     output,  "--start", c.start, "--end", end, "--change",
                                       c.change, "--to", "4660", "--value", c.value};
-        if (c.oneByte) args.push_back("--one-byte");
+        // To 4660 is past a byte: the window keeps its low byte, 52.
+        if (c.oneByte) args.insert(args.end(), {"--one-byte", "--wrap-values"});
         if (c.before) args.push_back("--before");
         const Outcome run = Run(args);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -165,8 +166,8 @@ TEST_F(BatchTool, OptionsReachTheRunAsTheWindowsFieldsWould) {
         {"one byte, rising past 255",
          {"--one-byte", "--change", "65", "--to", "255", "--list"},
          {"$00000A = 255($FF)", "$000014 = 0($00)", "Kestrel - 2 matches!"}},
-        {"one byte, not rising",
-         {"--one-byte", "--change", "65", "--to", "300", "--no-increase", "--list"},
+        {"one byte, not rising, To past a byte taken as the window takes it",
+         {"--one-byte", "--change", "65", "--to", "300", "--no-increase", "--wrap-values", "--list"},
          {"$00000A = 44($2C)", "$000014 = 44($2C)", "Kestrel - 2 matches!"}},
         {"protected address",
          {"--one-byte", "--change", "65", "--to", "66", "--protect", "14,3F", "--list"},
@@ -197,7 +198,7 @@ TEST_F(BatchTool, EndBeyondTheImageIsClampedAndARefusedRangeWritesNothing) {
     for (const auto& [start, end] : std::vector<std::pair<std::string, std::string>>{{"10", "10"}, {"20", "10"}, {"0", "0"}}) {
         run = Run({input, "-o", output, "--start", start, "--end", end});
         EXPECT_EQ(run.status, 1) << start << ' ' << end;
-        EXPECT_EQ(run.err, "End address must be larger than starting point.\n");
+        EXPECT_EQ(run.err, "kestrel-batch: End address must be larger than starting point.\n");
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(output));
     }
@@ -283,7 +284,8 @@ TEST_F(BatchTool, HelpDescribesEveryOption) {
     const Outcome run = Run({"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--start", "--end", "--change", "--to", "--value", "--before", "--one-byte",
-                               "--no-increase", "--pattern", "--seed", "--protect", "@FILE", "--list", "--output", "--version", "INPUT"})
+                               "--no-increase", "--pattern", "--seed", "--protect", "@FILE", "--list", "--output",
+                               "--wrap-values", "--force", "-V", "--version", "INPUT"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

@@ -1,5 +1,6 @@
 // A recipe must give the batch the parameters the window's run used, even
-// when a field holds a text the batch's options would refuse.
+// when a field holds a text the batch's options would refuse, and write
+// values the batch takes without --wrap-values wherever one exists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "AddressRange.h"
 #include "MatchTable.h"
+#include "RunLog.h"
 #include "RunRecipe.h"
 
 namespace kestrel {
@@ -28,6 +30,7 @@ struct Typed {
     const char* change;
     const char* to;
     int check1 = 0;
+    bool oneByte = false;
 };
 
 // What the window's search reads from the fields (End as the check leaves it).
@@ -38,7 +41,7 @@ SearchParameters WindowParameters(const Typed& typed) {
     fields.Text2 = range.endText;
     PreparedRun run = PrepareRange(fields, typed.check1);
     if (run.text3WasEmpty) fields.Text3 = "0";
-    PrepareSearch(run, fields, RunOptions{false, true, "1"});
+    PrepareSearch(run, fields, RunOptions{typed.oneByte, true, "1"});
     return run.parameters;
 }
 
@@ -52,9 +55,17 @@ SearchParameters BatchParameters(const RunRecipe& recipe) {
     return run.parameters;
 }
 
+// What a run reads of them: in one-byte mode the low bytes alone, and no
+// extra value.
 void ExpectSameParameters(const SearchParameters& a, const SearchParameters& b) {
     EXPECT_EQ(a.RangeFirst, b.RangeFirst);
     EXPECT_EQ(a.RangeLast, b.RangeLast);
+    EXPECT_EQ(a.OneByteSearch, b.OneByteSearch);
+    if (a.OneByteSearch) {
+        EXPECT_EQ(a.SearchPair.low, b.SearchPair.low);
+        EXPECT_EQ(a.ReplacePair.low, b.ReplacePair.low);
+        return;
+    }
     EXPECT_EQ(a.SearchPair, b.SearchPair);
     EXPECT_EQ(a.ReplacePair, b.ReplacePair);
     EXPECT_EQ(a.ExtraValue != 0, b.ExtraValue != 0);
@@ -73,6 +84,10 @@ TEST(RunRecipe, EveryFieldTextGivesTheBatchTheWindowsParameters) {
         {"2", "80", "-5", "-1", "-65536", 1},                 // stored negative values
         {"2", "80", "-65536", "0", "0", 1},                   // non-zero, yet a pair of 00 00
         {"2", "80", "-255", "0", "0"},                        // two bytes whose low pair is below 256
+        {"2", "80", "70000", "70000", "65536"},               // past a pair: 4464, 4464, 0
+        {"2", "80", "65537", "0", "0"},                       // two bytes, 00 01: only 65537 gives them
+        {"2", "80", "342", "321", "300", 0, true},            // one-byte: 65 and 44, the Value unread
+        {"2", "80", "", "65", "255", 1, true},
     };
     for (const Typed& typed : cases) {
         SCOPED_TRACE(std::string("start ") + typed.start + " end " + typed.end + " value " + typed.value + " change " +
@@ -83,8 +98,12 @@ TEST(RunRecipe, EveryFieldTextGivesTheBatchTheWindowsParameters) {
                          ExclusionList{});
         for (const std::string* text : {&recipe.start, &recipe.end})
             EXPECT_TRUE(BatchDigits(*text, 6, true)) << *text;
-        for (const std::string* text : {&recipe.value, &recipe.change, &recipe.to})
-            EXPECT_TRUE(BatchDigits(*text, 5, false)) << *text;
+        const int largest = typed.oneByte ? 255 : 65535;
+        for (const std::string* text : {&recipe.value, &recipe.change, &recipe.to}) {
+            ASSERT_TRUE(BatchDigits(*text, 5, false)) << *text;
+            // Only an extra value no smaller one can stand for needs --wrap-values.
+            EXPECT_EQ(std::stoi(*text) > largest, recipe.wrapValues && text == &recipe.value) << *text;
+        }
         ExpectSameParameters(BatchParameters(recipe), window);
     }
 }
@@ -99,6 +118,43 @@ TEST(RunRecipe, TextsTheBatchAcceptsAreKeptAsTyped) {
     EXPECT_EQ(recipe.change, "04660");
     EXPECT_EQ(recipe.to, "1");
     EXPECT_TRUE(recipe.before);
+}
+
+TEST(RunRecipe, ValuesPastWhatTheRunReadAreWrittenAsItUsedThem) {
+    const struct {
+        Typed typed;
+        const char* change;
+        const char* to;
+        const char* value;
+        bool wrapValues;
+    } cases[] = {
+        {{"2", "80", "70000", "70000", "99999"}, "4464", "34463", "4464", false},
+        {{"2", "80", "65536", "0", "0"}, "0", "0", "65536", true},
+        {{"2", "80", "342", "321", "300", 0, true}, "65", "44", "86", false},
+        {{"2", "80", "90", "65", "255", 0, true}, "65", "255", "90", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("value ") + c.typed.value + " change " + c.typed.change + " to " + c.typed.to);
+        const Typed& t = c.typed;
+        const RunRecipe recipe = SearchRecipe(RunFields{t.start, t.end, t.value, t.change, t.to}, kMaxAddress,
+                                              WindowParameters(t), ExclusionList{});
+        EXPECT_EQ(recipe.change, c.change);
+        EXPECT_EQ(recipe.to, c.to);
+        EXPECT_EQ(recipe.value, c.value);
+        EXPECT_EQ(recipe.wrapValues, c.wrapValues);
+        const std::vector<std::string> words = BatchWords(recipe, RunRecordText{"/roms/game.bin", "", "", "/o", ""});
+        EXPECT_EQ(std::find(words.begin(), words.end(), "--wrap-values") != words.end(), c.wrapValues);
+    }
+
+    // A pattern reads no value: each is written as the window reads it, for
+    // the mode the record names.
+    const RunRecipe oneByte =
+        PatternRecipe(RunFields{"8", "80", "342", "70000", "300"}, kMaxAddress, PatternChoice{9, 0x80, true});
+    EXPECT_EQ(oneByte.value + " " + oneByte.change + " " + oneByte.to, "86 112 44");
+    const RunRecipe twoByte =
+        PatternRecipe(RunFields{"8", "80", "342", "70000", "300"}, kMaxAddress, PatternChoice{9, 0x80, false});
+    EXPECT_EQ(twoByte.value + " " + twoByte.change + " " + twoByte.to, "342 4464 300");
+    EXPECT_FALSE(oneByte.wrapValues || twoByte.wrapValues);
 }
 
 TEST(RunRecipe, ProtectionIsTheHonouredAddressesOnce) {

@@ -197,6 +197,8 @@ TEST_F(RunLogReplay, SearchRunsWithEveryOption) {
         bool oneByte;
         bool increase;
         int menuItem;  // 0 "&Corrupt", 1 "....Corrupt (no list)"
+        const char* change = "4660";
+        const char* to = "22136";
     };
     const Case cases[] = {
         {"a run without a list", "0", false, false, true, 1},
@@ -204,6 +206,10 @@ TEST_F(RunLogReplay, SearchRunsWithEveryOption) {
         {"two bytes before the match", "342", true, false, false, 0},
         {"one byte after the match", "86", false, false, true, 1},
         {"one-byte search, every value the same", "0", false, true, false, 0},
+        // The window keeps the last four hex digits: 4660, 22136 and 342.
+        {"values past a pair", "65878", true, false, true, 0, "70196", "87672"},
+        // And with one byte, the last two: 34 and 2C.
+        {"one-byte values past a byte", "0", false, true, true, 0, "308", "300"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,9 +217,10 @@ TEST_F(RunLogReplay, SearchRunsWithEveryOption) {
         setOption(*form, 3, c.increase);
         if ((form->Check1->value() != 0) != c.before) QTest::mouseClick(form->Check1, Qt::LeftButton);
         ASSERT_EQ(form->Check1->value() != 0, c.before);
-        setFields("2", "1F0", "4660", "22136", c.value);
+        setFields("2", "1F0", c.change, c.to, c.value);
         form->mnuCorrupt_Click(c.menuItem);
         const std::string command = expectLastRunMadeAgain();
+        EXPECT_EQ(command.find(" --wrap-values "), std::string::npos) << command;
         EXPECT_EQ(command.find(" --before ") != std::string::npos, c.before) << command;
         EXPECT_EQ(command.find(" --one-byte ") != std::string::npos, c.oneByte) << command;
         EXPECT_EQ(command.find(" --no-increase ") != std::string::npos, !c.increase) << command;

@@ -1,0 +1,69 @@
+// A signal that ends kestrel-batch while OUTPUT's temporary file exists
+// removes that file first, and a signal the program was started ignoring
+// stays ignored. Each case runs in a child process of its own, which makes
+// its temporary file and then gets the signal at once.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ImageFiles.h"
+#include "TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrel::batch::ReplacedOutput;
+using kestrel::testing::TempDir;
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(StopSignals, EveryEndingSignalRemovesTheTemporaryFile) {
+    const struct {
+        int signal;
+        bool startedIgnoring;
+    } cases[] = {
+        {SIGINT, false},  {SIGTERM, false}, {SIGHUP, false},  {SIGPIPE, false},
+        {SIGALRM, false}, {SIGUSR1, false}, {SIGUSR2, false},
+        {SIGHUP, true},   {SIGUSR1, true},  {SIGPIPE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(::strsignal(c.signal)) + (c.startedIgnoring ? ", started ignoring it" : ""));
+        TempDir dir;
+        const std::string output = dir.file("out.bin");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (c.startedIgnoring) std::signal(c.signal, SIG_IGN);
+            bool made = false;
+            {
+                ReplacedOutput replaced(output);
+                made = NamesIn(dir.path()).size() == 1;
+                std::raise(c.signal);
+            }
+            // Reached only where the signal was ignored: the file went with
+            // the object, as after a failed run.
+            ::_exit(made ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (c.startedIgnoring) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+        }
+        EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{});
+    }
+}
+
+}  // namespace
