@@ -1,10 +1,9 @@
 #include "RecoveryCopy.h"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -37,6 +36,10 @@ void ReplaceSmallFile(const std::string& folder, const std::string& name, const 
                                   static_cast<std::int64_t>(text.size()), 0);
     if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), (folder + "/" + name).c_str()) != 0)
         ::unlink(temporary.c_str());
+}
+
+bool IsBaseImage(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
+    return bytes == image.RomImage.data() && count == image.RomImage.bytes().size();
 }
 
 std::string NoRecoveryCopyText(const std::string& workingFile, const std::vector<std::string>& folders) {
@@ -202,13 +205,15 @@ void RecoveryCopy::WriteWrittenDigests() {
 
 void RecoveryCopy::WorkingFileWriting(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
     Guarded([&] { NoteWrite(image, bytes, count); });
-    TellIfUnprotected();
+    // The original going back over the file (Refresh, the close, the exit
+    // hook with no display left) puts nothing at risk: the word waits for the
+    // next write of other bytes.
+    if (!IsBaseImage(image, bytes, count)) TellIfUnprotected();
 }
 
 void RecoveryCopy::NoteWrite(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
     if (!Settle()) return;
-    const bool baseImage = bytes == image.RomImage.data() && count == image.RomImage.bytes().size();
-    const std::string digest = baseImage ? originalDigest_ : ContentDigest(bytes, count);
+    const std::string digest = IsBaseImage(image, bytes, count) ? originalDigest_ : ContentDigest(bytes, count);
     if (!written_.empty() && written_.back() == digest) return;
     written_.push_back(digest);
     if (written_.size() > kWrittenKept) written_.erase(written_.begin());

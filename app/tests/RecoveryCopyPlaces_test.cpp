@@ -121,7 +121,9 @@ TEST(RecoveryCopyPlaces, TheFirstPlaceThatCanTakeTheCopyHasIt) {
         ByteImage run(runBytes);
         s.image.WriteWorkCopy(run);
         EXPECT_EQ(readBytes(s.dir.file("game.bin")), runBytes) << c.name << ": the run goes on";
-        if (fs::exists(s.Elsewhere())) EXPECT_TRUE(fs::is_empty(s.Elsewhere())) << c.name;
+        if (fs::exists(s.Elsewhere())) {
+            EXPECT_TRUE(fs::is_empty(s.Elsewhere())) << c.name;
+        }
         if (c.place >= 0) {
             EXPECT_TRUE(s.platform.messages.empty()) << c.name;
             EXPECT_EQ(fs::path(s.copy->sessionFolder()).parent_path(), fs::path(s.places[c.place].recoveryFolder))
@@ -161,9 +163,9 @@ TEST(RecoveryCopyPlaces, ALaterCopyThatFailsMovesToTheNextPlace) {
     EXPECT_TRUE(s.platform.messages.empty());
 }
 
-// A copy that fails on its thread is known at the next write, which the
-// message comes before; should the process end while it is up (a close
-// signal), that write does not happen.
+// A copy that fails on its thread is known at the next write. The message
+// comes before the next write of other bytes than the original; should the
+// process end while it is up (a close signal), that write does not happen.
 TEST(RecoveryCopyPlaces, NoPlaceLeftMidSessionIsToldBeforeTheNextWrite) {
     Session s;
     BlockPlace(s.owns[1], Block::File, s.Elsewhere());
@@ -177,6 +179,8 @@ TEST(RecoveryCopyPlaces, NoPlaceLeftMidSessionIsToldBeforeTheNextWrite) {
     s.image.WriteWorkCopy(run);
     s.image.ReloadBaseImage();  // "&Save": its copy fails
     EXPECT_TRUE(s.platform.messages.empty()) << "the file holds the original";
+    s.image.WriteBaseImage();  // "Refresh"
+    EXPECT_TRUE(s.platform.messages.empty()) << "the original going back risks nothing";
 
     s.platform.onMessage = [&] { s.platform.endProcess(0); };
     ByteImage next(Pattern(8, 90));

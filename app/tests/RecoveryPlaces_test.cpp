@@ -81,7 +81,9 @@ TEST(RecoveryPlaces, WhatIsNotTheUsersOwnFolderIsRefused) {
         EXPECT_EQ(places.front(), PlaceIn(dir.file("cache/Kestrel"))) << c.name;
 
         EXPECT_FALSE(MakeRecoveryFolder(dir.file("state/Kestrel/recovery"))) << c.name;
-        if (fs::exists(elsewhere)) EXPECT_TRUE(fs::is_empty(elsewhere)) << c.name;
+        if (fs::exists(elsewhere)) {
+            EXPECT_TRUE(fs::is_empty(elsewhere)) << c.name;
+        }
         EXPECT_FALSE(fs::is_directory(fs::symlink_status(dir.file("state/Kestrel/recovery")))) << c.name;
         EXPECT_TRUE(MakeRecoveryFolder(places.front().recoveryFolder)) << c.name;
         EXPECT_EQ(fs::status(places.front().recoveryFolder).permissions(), fs::perms::owner_all);
