@@ -46,13 +46,15 @@ public:
     // The copy is no longer wanted: the session folder goes, and nothing is
     // kept from here on.
     void Remove();
-    // Waits until the copy under way is on disk. False when no copy is kept
-    // (none was asked for, or one could not be written and was dropped).
+    // Waits until the copy under way is on disk; one that could not be
+    // written whole is dropped and made again in the next place. False when
+    // no copy is kept (none was asked for, or no place could take it).
     bool Settle();
     // This process's session folder; empty when none.
     const std::string& sessionFolder() const { return session_; }
     // Where the user is told that no place could take the copy; without it
-    // nobody is.
+    // nobody is. The message comes from the calls above, on the window's
+    // thread; when the process ends while it is up, they throw ProcessEnded.
     void TellUserThrough(Platform& platform) { platform_ = &platform; }
 
 private:
