@@ -4,14 +4,15 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdio>
+#include <vector>
 
 #include "CloseOnSignal.h"
 #include "CommandLine.h"
 #include "Form1.h"
-#include "KeptOriginals.h"
 #include "Module1.h"
 #include "QtPlatform.h"
 #include "RecoveryCopy.h"
+#include "RecoveryPlaces.h"
 #include "RestoreAtExit.h"
 #include "Settings.h"
 #include "SettingsLocation.h"
@@ -33,9 +34,11 @@ int main(int argc, char** argv) {
     kestrel::Startup startup(module);
 
     // What an earlier Kestrel left behind is sorted out before anything else.
-    const std::string recoveryFolder = kestrel::RecoveryFolderPath();
-    kestrel::RecoverLeftoverCopies(recoveryFolder, kestrel::KeptOriginalsFolderPath(), platform);
-    kestrel::RecoveryCopy recovery(recoveryFolder);
+    // A copy may lie in any of the recovery places: each is looked through.
+    const std::vector<kestrel::RecoveryPlace> recoveryPlaces = kestrel::RecoveryPlaces();
+    for (const kestrel::RecoveryPlace& place : recoveryPlaces)
+        kestrel::RecoverLeftoverCopies(place.recoveryFolder, place.keptFolder, platform);
+    kestrel::RecoveryCopy recovery(recoveryPlaces);
     kestrel::KeepRecoveryCopy(module, recovery);
     const kestrel::RestoreAtExit restoreAtExit(module);
 

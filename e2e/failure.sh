@@ -44,6 +44,13 @@ for case in "the working file:Small Oops!:yes" "every place for the rescue copy:
         [ -e "$FOLDER" ] && fail "the gone folder was made again"
         [ "$(ls -A "$FOLDER.gone")" = game.bin ] || fail "something was written into the old folder"
         [ -e "$E2E_WORK/plain/home" ] || [ -e "$E2E_WORK/plain/state" ] && fail "a fallback place was made"
+        # The recovery copy went to /var/tmp, the one place left: the original
+        # is there for the next start. It is removed here, so that no later
+        # Kestrel on this machine finds it.
+        session=$(ls -d "/var/tmp/kestrel-$(id -u)/recovery/$KESTREL_PID"-* 2>/dev/null || true)
+        [ -n "$session" ] || fail "no recovery copy in /var/tmp"
+        expect_same_file "$session/original.1" "$ORIGINAL"
+        rm -rf "$session"
     fi
     # A failure ends at once: the settings file stays as the load left it.
     expect_equal "$(stat -c %s "$(settings_of "$program")")" 0 "settings file's length"

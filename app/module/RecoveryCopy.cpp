@@ -1,18 +1,19 @@
 #include "RecoveryCopy.h"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "ContentDigest.h"
 #include "DurableFile.h"
 #include "FileTransfer.h"
 #include "Module1.h"
+#include "Platform.h"
 #include "RecoveryRecord.h"
-#include "StateFolder.h"
+#include "Trap.h"
 
 namespace kestrel {
 namespace fs = std::filesystem;
@@ -37,28 +38,55 @@ void ReplaceSmallFile(const std::string& folder, const std::string& name, const 
         ::unlink(temporary.c_str());
 }
 
-// Missing folders up to folder are made private to the user.
-bool MakePrivateFolders(const fs::path& folder) {
-    std::error_code error;
-    if (fs::is_directory(folder, error)) return true;
-    if (folder.empty() || folder.parent_path() == folder || !MakePrivateFolders(folder.parent_path())) return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, error));
+bool IsBaseImage(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
+    return bytes == image.RomImage.data() && count == image.RomImage.bytes().size();
+}
+
+std::string NoRecoveryCopyText(const std::string& workingFile, const std::vector<std::string>& folders) {
+    std::string text = "Kestrel could not keep a recovery copy of \"" + workingFile + "\"";
+    if (folders.empty()) {
+        text += ": there is no folder for it.";
+    } else {
+        text += " in any of these folders:";
+        for (const std::string& folder : folders) text += "\r\n" + folder;
+    }
+    return text + "\r\n\r\nA crash or a kill while the file holds a run's bytes would now lose the original. "
+                  "Closing Kestrel as usual still puts the original back.";
 }
 
 }  // namespace
 
-RecoveryCopy::RecoveryCopy(std::string recoveryFolder) : recoveryFolder_(std::move(recoveryFolder)) {}
+RecoveryCopy::RecoveryCopy(const std::vector<RecoveryPlace>& places) {
+    for (const RecoveryPlace& place : places) recoveryFolders_.push_back(place.recoveryFolder);
+}
+
+RecoveryCopy::RecoveryCopy(const std::string& recoveryFolder) {
+    if (!recoveryFolder.empty()) recoveryFolders_.push_back(recoveryFolder);
+}
 
 RecoveryCopy::~RecoveryCopy() {
     if (worker_.joinable()) worker_.join();
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-bool RecoveryCopy::OpenSession() {
-    if (recoveryFolder_.empty() || !MakePrivateFolders(recoveryFolder_)) return false;
+// The places from firstPlace on are asked in turn; when none can take a
+// session, the user is to be told.
+bool RecoveryCopy::OpenSession(std::size_t firstPlace) {
+    for (std::size_t place = firstPlace; place < recoveryFolders_.size(); ++place) {
+        if (OpenSessionIn(recoveryFolders_[place])) {
+            place_ = place;
+            return true;
+        }
+    }
+    unprotected_ = true;
+    return false;
+}
+
+bool RecoveryCopy::OpenSessionIn(const std::string& recoveryFolder) {
+    if (!MakeRecoveryFolder(recoveryFolder)) return false;
     // Made under a hidden name and locked before it takes its real one, so
     // that a start-up scan never finds it unlocked while this process lives.
-    std::string building = recoveryFolder_ + "/.new-XXXXXX";
+    std::string building = recoveryFolder + "/.new-XXXXXX";
     if (!::mkdtemp(building.data())) return false;
     const int fd = ::open(building.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -66,7 +94,7 @@ bool RecoveryCopy::OpenSession() {
         ::rmdir(building.c_str());
         return false;
     }
-    const std::string session = recoveryFolder_ + "/" + std::to_string(::getpid()) + "-" +
+    const std::string session = recoveryFolder + "/" + std::to_string(::getpid()) + "-" +
                                 building.substr(building.size() - 6);
     if (::rename(building.c_str(), session.c_str()) != 0) {
         ::close(fd);
@@ -75,11 +103,12 @@ bool RecoveryCopy::OpenSession() {
     }
     lockFd_ = fd;
     session_ = session;
+    sessionIsNew_ = true;
     return true;
 }
 
 // The copy is an addition: whatever goes wrong with it must never fail the
-// load, a run or a save. It is dropped instead.
+// load, a run or a save. It is dropped instead, and the user is told.
 template <class Step>
 void RecoveryCopy::Guarded(Step&& step) noexcept {
     try {
@@ -89,17 +118,36 @@ void RecoveryCopy::Guarded(Step&& step) noexcept {
             Remove();
         } catch (...) {
         }
+        unprotected_ = true;
     }
+}
+
+// Called on the window's thread once a step is done, never from the copy's
+// own thread.
+void RecoveryCopy::TellIfUnprotected() {
+    if (!std::exchange(unprotected_, false) || !platform_) return;
+    // Telling the user is no failure of the load or the run: whatever goes
+    // wrong with the message, the work goes on.
+    try {
+        platform_->showMessage(NoRecoveryCopyText(workingFile_, recoveryFolders_), NoRecoveryCopyTitle,
+                               MessageIcon::Warning);
+    } catch (...) {
+    }
+    // As after any event loop inside a handler: once the process has ended
+    // meanwhile, nothing more of the handler runs (no write after the close).
+    if (platform_->hasEnded()) throw ProcessEnded{};
 }
 
 void RecoveryCopy::BaseImageLoaded(const WorkingImage& image) {
     Guarded([&] { StartSession(image); });
+    TellIfUnprotected();
 }
 
 void RecoveryCopy::StartSession(const WorkingImage& image) {
-    if (!session_.empty() || !OpenSession()) return;
+    if (!session_.empty()) return;
     std::error_code error;
     workingFile_ = fs::absolute(image.workingFilePath(), error).lexically_normal().string();
+    if (!OpenSession(0)) return;
     // The digest too is left to the copy's thread: the load does not wait for it.
     originalDigest_.clear();
     written_.clear();
@@ -110,14 +158,16 @@ void RecoveryCopy::StartSession(const WorkingImage& image) {
 // window; every write over the working file waits for it first.
 void RecoveryCopy::StartCopy(const WorkingImage& image) {
     ++generation_;
+    copied_ = &image;
+    const bool first = std::exchange(sessionIsNew_, false);
     RecoveryRecord record{::getpid(), workingFile_, image.RomImage.bytes().size(), originalDigest_,
                           CopyName(generation_)};
-    const std::string older = generation_ > 1 ? CopyName(generation_ - 1) : std::string();
+    const std::string older = first ? std::string() : CopyName(generation_ - 1);
     const std::uint8_t* bytes = image.RomImage.data();
     const std::size_t count = image.RomImage.bytes().size();
     workerFailed_ = false;
     // originalDigest_ is only read again after the thread has been joined.
-    worker_ = std::thread([this, record, older, bytes, count, session = session_, first = generation_ == 1]() mutable {
+    worker_ = std::thread([this, record, older, bytes, count, session = session_, first]() mutable {
         try {
             if (record.originalDigest.empty()) originalDigest_ = record.originalDigest = ContentDigest(bytes, count);
             WriteFileDurably(session + "/" + record.copyName, bytes, count, ExistingFile::Replace, 0600);
@@ -135,8 +185,17 @@ void RecoveryCopy::StartCopy(const WorkingImage& image) {
 
 bool RecoveryCopy::Settle() {
     if (worker_.joinable()) worker_.join();
-    // A copy that could not be written whole must not stand for the original.
-    if (workerFailed_) Drop();
+    // A copy that could not be written whole must not stand for the original:
+    // its session goes, and the next place is asked to take the copy (the
+    // write over the working file waits for it here anyway).
+    while (workerFailed_) {
+        workerFailed_ = false;
+        const std::size_t failedPlace = place_;
+        Drop();
+        if (!OpenSession(failedPlace + 1)) break;
+        StartCopy(*copied_);
+        worker_.join();
+    }
     return !session_.empty();
 }
 
@@ -146,12 +205,15 @@ void RecoveryCopy::WriteWrittenDigests() {
 
 void RecoveryCopy::WorkingFileWriting(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
     Guarded([&] { NoteWrite(image, bytes, count); });
+    // The original going back over the file (Refresh, the close, the exit
+    // hook with no display left) puts nothing at risk: the word waits for the
+    // next write of other bytes.
+    if (!IsBaseImage(image, bytes, count)) TellIfUnprotected();
 }
 
 void RecoveryCopy::NoteWrite(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
     if (!Settle()) return;
-    const bool baseImage = bytes == image.RomImage.data() && count == image.RomImage.bytes().size();
-    const std::string digest = baseImage ? originalDigest_ : ContentDigest(bytes, count);
+    const std::string digest = IsBaseImage(image, bytes, count) ? originalDigest_ : ContentDigest(bytes, count);
     if (!written_.empty() && written_.back() == digest) return;
     written_.push_back(digest);
     if (written_.size() > kWrittenKept) written_.erase(written_.begin());
@@ -162,6 +224,7 @@ void RecoveryCopy::BaseImageChanging(const WorkingImage&) {
     Guarded([&] {
         if (Settle()) HoldBackRestore();
     });
+    TellIfUnprotected();
 }
 
 void RecoveryCopy::HoldBackRestore() {
@@ -174,6 +237,7 @@ void RecoveryCopy::HoldBackRestore() {
 
 void RecoveryCopy::BaseImageChanged(const WorkingImage& image) {
     Guarded([&] { FollowChange(image); });
+    TellIfUnprotected();
 }
 
 void RecoveryCopy::FollowChange(const WorkingImage& image) {
@@ -203,14 +267,10 @@ void RecoveryCopy::Drop() {
     session_.clear();
 }
 
-std::string RecoveryFolderPath() {
-    const std::string state = StateFolderPath();
-    return state.empty() ? std::string() : state + "/recovery";
-}
-
 void KeepRecoveryCopy(Module1& module, RecoveryCopy& copy) {
     module.recovery = &copy;
     module.image.observer = &copy;
+    copy.TellUserThrough(module.platform);
 }
 
 void EndRecovery(Module1& module) noexcept {

@@ -14,7 +14,18 @@ struct RecoveryPlace {
     bool operator==(const RecoveryPlace&) const = default;
 };
 
-// Every place, best first. Nothing is created.
+// Every place, best first; each outlives a reboot:
+//   <state folder>/recovery            (StateFolder.h)
+//   $XDG_CACHE_HOME/Kestrel/recovery   (~/.cache/Kestrel/recovery)
+//   /var/tmp/kestrel-<uid>/recovery
+// with "kept" beside each "recovery". A place whose folders stand but are not
+// this user's own folders (a link, a file, another user's folder) is left
+// out: nothing there is read or written. Nothing is created.
 std::vector<RecoveryPlace> RecoveryPlaces();
+
+// Makes recoveryFolder and the folders above it that are missing, private to
+// the user. True when it and the folder it lies in are this user's own
+// folders, not links; false (nothing to be written there) otherwise.
+bool MakeRecoveryFolder(const std::string& recoveryFolder);
 
 }  // namespace kestrel

@@ -60,5 +60,40 @@ TEST(StateFolder, IsMadePrivateAndIsEmptyWhenItCannotBe) {
     EXPECT_EQ(MakeStateFolder(), "");
 }
 
+TEST(StateFolder, TheCacheFolderFollowsTheSameRules) {
+    struct Case {
+        const char* cache;
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/c", "/h", "/c/Kestrel"},
+        {nullptr, "/h", "/h/.cache/Kestrel"},
+        {"relative/cache", "/h", "/h/.cache/Kestrel"},
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        ScopedVariable cache("XDG_CACHE_HOME", c.cache);
+        ScopedVariable home("HOME", c.home);
+        EXPECT_EQ(CacheFolderPath(), c.expected) << (c.cache ? c.cache : "(unset)");
+    }
+}
+
+// The run log asks for the folder at every run: a mode the user chose after
+// the first time stands.
+TEST(StateFolder, IsMadePrivateOnceAProcess) {
+    namespace fs = std::filesystem;
+    testing::TempDir dir;
+    const std::string folder = dir.file("state/Kestrel");
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ScopedVariable state("XDG_STATE_HOME", dir.file("state").c_str());
+    EXPECT_EQ(MakeStateFolder(), folder);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(MakeStateFolder(), folder);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
 }  // namespace
 }  // namespace kestrel
