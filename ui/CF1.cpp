@@ -218,11 +218,8 @@ void CF1::toggleHiddenFiles() {
     Dir1Model->setFilter(shown ? Dir1Model->filter() | QDir::Hidden : Dir1Model->filter() & ~QDir::Hidden);
 }
 
-void CF1::CF1_DragDrop(const QMimeData& data) {
-    trap("CF1_DragDrop", [&] {
-        const std::optional<DroppedPath> dropped = DroppedFile(data);
-        if (dropped) openFile(dropped->directory, dropped->fileName);
-    });
+void CF1::CF1_DragDrop(const DroppedPath& dropped) {
+    trap("CF1_DragDrop", [&] { openFile(dropped.directory, dropped.fileName); });
 }
 
 void CF1::keyPressEvent(QKeyEvent* event) {
@@ -240,9 +237,14 @@ void CF1::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void CF1::dropEvent(QDropEvent* event) {
-    if (fileChosen_ || !DroppedFile(*event->mimeData())) return;
+    if (fileChosen_) return;
+    // The drop's data lives only as long as the drop event: the name is
+    // taken now, and opened once the event has returned.
+    std::optional<DroppedPath> dropped = DroppedFile(*event->mimeData());
+    if (!dropped) return;
     event->acceptProposedAction();
-    CF1_DragDrop(*event->mimeData());
+    QMetaObject::invokeMethod(
+        this, [this, path = std::move(*dropped)] { CF1_DragDrop(path); }, Qt::QueuedConnection);
 }
 
 bool CF1::eventFilter(QObject* watched, QEvent* event) {
