@@ -17,6 +17,7 @@
 
 #include "DroppedFile.h"
 #include "FileListModel.h"
+#include "FixedPalette.h"
 #include "Fonts.h"
 #include "Twips.h"
 
@@ -54,6 +55,10 @@ void CF1::buildControls() {
     // and CANCEL ends 30 twips above its bottom, so any frame taken off it
     // would cut the list and hide CANCEL.
     setFixedSize(Twips(5775), Twips(4125));
+    // The lists keep their light blue under a dark desktop theme too: the
+    // tree's arrows and the scroll bars must be drawn in the light colours
+    // that go with it, not in the theme's.
+    setPalette(FixedWindowPalette(*style()));
 
     const QColor listBack = QColor(230, 242, 253);
     const QString start = QDir::currentPath();
