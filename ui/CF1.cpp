@@ -17,6 +17,7 @@
 
 #include "DroppedFile.h"
 #include "FileListModel.h"
+#include "FixedPalette.h"
 #include "Fonts.h"
 #include "Twips.h"
 
@@ -54,6 +55,10 @@ void CF1::buildControls() {
     // and CANCEL ends 30 twips above its bottom, so any frame taken off it
     // would cut the list and hide CANCEL.
     setFixedSize(Twips(5775), Twips(4125));
+    // The lists keep their light blue under a dark desktop theme too: the
+    // tree's arrows and the scroll bars must be drawn in the light colours
+    // that go with it, not in the theme's.
+    setPalette(FixedWindowPalette(*style()));
 
     const QColor listBack = QColor(230, 242, 253);
     const QString start = QDir::currentPath();
@@ -218,11 +223,8 @@ void CF1::toggleHiddenFiles() {
     Dir1Model->setFilter(shown ? Dir1Model->filter() | QDir::Hidden : Dir1Model->filter() & ~QDir::Hidden);
 }
 
-void CF1::CF1_DragDrop(const QMimeData& data) {
-    trap("CF1_DragDrop", [&] {
-        const std::optional<DroppedPath> dropped = DroppedFile(data);
-        if (dropped) openFile(dropped->directory, dropped->fileName);
-    });
+void CF1::CF1_DragDrop(const DroppedPath& dropped) {
+    trap("CF1_DragDrop", [&] { openFile(dropped.directory, dropped.fileName); });
 }
 
 void CF1::keyPressEvent(QKeyEvent* event) {
@@ -240,9 +242,14 @@ void CF1::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void CF1::dropEvent(QDropEvent* event) {
-    if (fileChosen_ || !DroppedFile(*event->mimeData())) return;
+    if (fileChosen_) return;
+    // The drop's data lives only as long as the drop event: the name is
+    // taken now, and opened once the event has returned.
+    std::optional<DroppedPath> dropped = DroppedFile(*event->mimeData());
+    if (!dropped) return;
     event->acceptProposedAction();
-    CF1_DragDrop(*event->mimeData());
+    QMetaObject::invokeMethod(
+        this, [this, path = std::move(*dropped)] { CF1_DragDrop(path); }, Qt::QueuedConnection);
 }
 
 bool CF1::eventFilter(QObject* watched, QEvent* event) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "DroppedFile.h"
 #include "Module1.h"
 #include "Trap.h"
 
@@ -18,7 +19,6 @@ class QDragMoveEvent;
 class QDropEvent;
 class QKeyEvent;
 class QListView;
-class QMimeData;
 class QPushButton;
 class QTreeView;
 
@@ -60,8 +60,10 @@ public:
     // Keys typed anywhere in the chooser, seen before the control under the
     // focus sees them; true when the chooser acted on the key.
     bool CF1_KeyDown(QObject* target, const QKeyEvent& key);
-    // A file dropped onto the chooser.
-    void CF1_DragDrop(const QMimeData& data);
+    // Opens a file dropped onto the chooser. It runs one event after the
+    // drop: the desktop's drag is still finishing while the drop event is
+    // handled, and the chooser closing under it then crashes the toolkit.
+    void CF1_DragDrop(const DroppedPath& dropped);
 
 protected:
     // Closing by the frame ends Kestrel as CANCEL does; closing after a file

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "AddressText.h"
 #include "ArrowBarStyle.h"
 #include "ButtonArt.h"
 #include "CheckList.h"
@@ -296,6 +297,12 @@ void Form1::LoadWindow() {
     Matches.ReserveForLargestRun();
     FScroll1_MouseMove(1, 0.0);  // the list at its top
     module.image.LoadBaseImage();
+    // Six digits reach every address of a file up to 16 MiB; a bigger file's
+    // address fields take as many as its last address has, or its end could
+    // never be typed.
+    const int addressDigits = static_cast<int>(AddressText(module.image.MaxAddress).size());
+    Text1->setTypingLimit(addressDigits);
+    Text2->setTypingLimit(addressDigits);
     runRecorder.BaseImageChanged(module.image);
     LoadSetUp();
 }

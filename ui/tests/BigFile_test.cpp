@@ -3,6 +3,7 @@
 // the hex window.
 #include "CheckList.h"
 #include "Form1Fixture.h"
+#include "LimitedField.h"
 #include "ListingRun.h"
 #include "RichTextBox.h"
 
@@ -76,6 +77,32 @@ TEST_F(BigFileTest, GoToReachesAnAddressPastFFFFFF) {
     form->GoTo();
     EXPECT_EQ(form->StoredList1->currentRowText(), QStringLiteral("$1000010"));
     EXPECT_EQ(form->HexEditor->Tag, QString::number(kHigh + 1));
+}
+
+// "Start at:" and "End at:" take six digits in a file up to 16 MiB, and in a
+// bigger file as many as its last address has, so that its end can be typed.
+class AddressFieldDigitsTest : public Form1Fixture {};
+
+TEST_F(AddressFieldDigitsTest, TheFieldsTakeAsManyDigitsAsTheLastAddressHas) {
+    const struct {
+        std::size_t size;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {0x1000000, "1000000", "100000"},    // exactly 16 MiB: the last address is FFFFFF
+        {0x1400000, "1400000", "1400000"},   // 20 MiB: 13FFFFF
+        {0x1400000, "13FFFFFF", "13FFFFF"},  // still no eighth digit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        openWindow(std::vector<std::uint8_t>(c.size, 0));
+        for (LimitedField* field : {form->Text1, form->Text2}) {
+            field->setFocus(Qt::MouseFocusReason);
+            field->setText(QString());
+            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(field->text(), QLatin1String(c.kept)) << field->accessibleName().toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -455,6 +455,11 @@ TEST_F(CF1Test, DroppingOneFileOpensItAsADoubleClickDoes) {
         ownChooser.show();
         opened.clear();
         EXPECT_TRUE(DropOnto(ownChooser, {c.url})) << c.fileName;
+        // Not inside the drop: the desktop's drag is still finishing then,
+        // and the chooser must not close under it.
+        EXPECT_TRUE(opened.empty()) << c.fileName;
+        EXPECT_TRUE(ownChooser.isVisible()) << c.fileName;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); })) << c.fileName;
         ASSERT_EQ(opened.size(), 1u) << c.fileName;
         EXPECT_EQ(opened[0], std::make_pair(c.directory, c.fileName));
         EXPECT_FALSE(ownChooser.isVisible()) << c.fileName;

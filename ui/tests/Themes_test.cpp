@@ -1,12 +1,20 @@
-// The main window under the desktop's light, dark and high-contrast
-// palettes: it looks the same under each, and every text it paints reads on
-// the background it paints it on (WCAG contrast of 4.5 or more).
+// The main window and the chooser under the desktop's light, dark and
+// high-contrast palettes: each looks the same under all of them, every text
+// the main window paints reads on the background it paints it on (WCAG
+// contrast of 4.5 or more), and the chooser's tree arrows stand out from its
+// light lists.
+#include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionViewItem>
+#include <QTreeView>
+#include <filesystem>
 
+#include "CF1.h"
 #include "CheckList.h"
+#include "ChooserGestures.h"
 #include "Contrast.h"
 #include "ControlColours.h"
 #include "DrawnScroller.h"
@@ -251,6 +259,98 @@ TEST_F(ThemesTest, WithoutTheFixedColoursTheDarkThemesTextWouldNotRead) {
     const Painted painted = paintedText(&field, fieldText(&field, "123"));
     EXPECT_GT(painted.textPixels, 0);
     EXPECT_LT(painted.contrast, kReadableContrast);
+}
+
+// ---- the chooser ----
+
+class ChooserThemesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A few folders below the start, so that the tree shows arrows.
+        for (const char* folder : {"a", "a/inner", "b", "c"}) std::filesystem::create_directory(dir.file(folder));
+        writeBytes(dir.file("GAME.SMC"), {1, 2, 3});
+    }
+
+    // The chooser, shown, once its file list and the tree's start folder
+    // have arrived.
+    std::unique_ptr<CF1> openChooser() {
+        auto chooser = std::make_unique<CF1>(module, [](const std::string&, const std::string&) {});
+        chooser->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser.get()));
+        EXPECT_TRUE(WaitForFiles(*chooser, {"GAME.SMC"}));
+        const QModelIndex start = chooser->Dir1Model->index(QDir::currentPath());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chooser->Dir1Model->rowCount(start) == 3; }));
+        QTest::qWait(100);  // the tree lays the arrived rows out
+        return chooser;
+    }
+
+    // The strongest contrast of the tree's arrows with the list's background,
+    // over every visible folder that has an arrow; 0 when none shows one.
+    static double arrowContrast(QTreeView& tree) {
+        const QImage shown = tree.viewport()->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        const Rgb back = FromQColor(tree.palette().color(QPalette::Base));
+        double strongest = 0;
+        for (QModelIndex row = tree.indexAt(QPoint(1, 1)); row.isValid(); row = tree.indexBelow(row)) {
+            const QRect text = tree.visualRect(row);
+            if (text.top() >= tree.viewport()->height()) break;
+            // The current row is painted in the selection's colour, arrow and all.
+            if (row == tree.currentIndex() || !tree.model()->hasChildren(row)) continue;
+            const QRect arrow(text.left() - tree.indentation(), text.top(), tree.indentation(), text.height());
+            for (int y = int(arrow.top() * ratio); y <= int(arrow.bottom() * ratio) && y < shown.height(); ++y)
+                for (int x = std::max(0, int(arrow.left() * ratio)); x <= int(arrow.right() * ratio); ++x) {
+                    const Rgb pixel = shown.pixel(x, y) & 0xFFFFFF;
+                    if (pixel != back) strongest = std::max(strongest, ContrastRatio(pixel, back));
+                }
+        }
+        return strongest;
+    }
+
+    TempDir dir;
+    CurrentDirectory workIn{dir.path()};
+    RecordingPlatform platform;
+    Module1 module{platform};
+};
+
+TEST_F(ChooserThemesTest, TheChooserLooksTheSameUnderEachPalette) {
+    const std::pair<const char*, QPalette> themes[] = {{"dark", DarkPalette()},
+                                                       {"high contrast", HighContrastPalette()}};
+    // Each picture is compared with one taken at the same moment, before the
+    // background listing can change a row: first a theme changed while the
+    // chooser is open, then the chooser opened under the theme.
+    for (const auto& [name, palette] : themes) {
+        SCOPED_TRACE(name);
+        ApplicationPalette light(QApplication::style()->standardPalette());
+        std::unique_ptr<CF1> chooser = openChooser();
+        const QImage before = chooser->grab().toImage();
+        ApplicationPalette changed(palette);
+        QApplication::processEvents();
+        EXPECT_TRUE(chooser->grab().toImage() == before) << "changed to the theme";
+    }
+    for (const auto& [name, palette] : themes) {
+        SCOPED_TRACE(name);
+        ApplicationPalette applied(palette);
+        std::unique_ptr<CF1> chooser = openChooser();
+        const QImage underTheme = chooser->grab().toImage();
+        ApplicationPalette light(QApplication::style()->standardPalette());
+        QApplication::processEvents();
+        EXPECT_TRUE(chooser->grab().toImage() == underTheme) << "opened under the theme";
+    }
+}
+
+TEST_F(ChooserThemesTest, TheTreesArrowsStandOutFromTheListUnderEachPalette) {
+    const std::pair<const char*, QPalette> palettes[] = {
+        {"light", QApplication::style()->standardPalette()},
+        {"dark", DarkPalette()},
+        {"high contrast", HighContrastPalette()},
+    };
+    for (const auto& [name, palette] : palettes) {
+        SCOPED_TRACE(name);
+        ApplicationPalette applied(palette);
+        std::unique_ptr<CF1> chooser = openChooser();
+        // 3:1, what a control's graphics need to be made out.
+        EXPECT_GE(arrowContrast(*chooser->Dir1), 3.0);
+    }
 }
 
 }  // namespace
