@@ -8,10 +8,10 @@
 #include "CloseOnSignal.h"
 #include "CommandLine.h"
 #include "Form1.h"
-#include "KeptOriginals.h"
 #include "Module1.h"
 #include "QtPlatform.h"
 #include "RecoveryCopy.h"
+#include "RecoveryPlaces.h"
 #include "RestoreAtExit.h"
 #include "Settings.h"
 #include "SettingsLocation.h"
@@ -32,10 +32,14 @@ int main(int argc, char** argv) {
     kestrel::Module1 module(platform);
     kestrel::Startup startup(module);
 
-    // What an earlier Kestrel left behind is sorted out before anything else.
-    const std::string recoveryFolder = kestrel::RecoveryFolderPath();
-    kestrel::RecoverLeftoverCopies(recoveryFolder, kestrel::KeptOriginalsFolderPath(), platform);
-    kestrel::RecoveryCopy recovery(recoveryFolder);
+    // What an earlier Kestrel left behind is sorted out before anything else,
+    // and again for the file being opened, under its lock.
+    const std::vector<kestrel::RecoveryPlace> recoveryPlaces = kestrel::RecoveryPlaces();
+    kestrel::RecoverLeftoverCopies(recoveryPlaces, platform);
+    startup.SettleLeftoverCopies = [&recoveryPlaces, &platform](const std::string& workingFile) {
+        kestrel::SettleLeftoverCopiesOf(recoveryPlaces, workingFile, platform);
+    };
+    kestrel::RecoveryCopy recovery(kestrel::RecoveryFolderPath());
     kestrel::KeepRecoveryCopy(module, recovery);
     const kestrel::RestoreAtExit restoreAtExit(module);
 
