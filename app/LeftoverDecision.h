@@ -19,14 +19,16 @@ struct LeftoverFacts {
     bool recordReadable = false;  // ...and passes its check
     bool copyIntact = false;      // the copy has the record's size and digest
     WorkingFileHolds file = WorkingFileHolds::Gone;
+    bool fileHeldElsewhere = false;  // another Kestrel holds the working file's lock
+    bool copyPresent = false;        // a finished copy lies in the folder, whatever the record says
 };
 
 enum class LeftoverAction {
-    LeaveAlone,   // a running Kestrel's copy
+    LeaveAlone,   // a running Kestrel's copy, or one of a file a running Kestrel holds
     Remove,       // nothing to put back: the copy goes, nothing is asked
     Restore,      // the original goes back over the working file, then the copy goes
     Keep,         // the file is not Kestrel's doing: it is left, the copy is kept
-    KeepDamaged,  // the copy cannot be trusted: nothing is written, it is kept
+    KeepDamaged,  // the copy cannot be trusted or placed: nothing is written, it is kept
 };
 
 LeftoverAction DecideLeftover(const LeftoverFacts& facts);

@@ -55,6 +55,7 @@ void Startup::OpenChosenFile(const std::string& directory, const std::string& fi
     module_.image.FileTail = chosen.FileTail;
     try {
         if (!lock_.take(module_.image.workingFilePath())) RefuseChosenFile(HeldByAnotherKestrel);
+        if (SettleLeftoverCopies) SettleLeftoverCopies(module_.image.workingFilePath());
         mainWindow_ = std::make_unique<Form1>(module_);
         mainWindow_->onUnload = [this] {
             if (Unload) Unload(*mainWindow_);

@@ -35,6 +35,10 @@ public:
     std::function<void(Form1&)> ReadAndApplySettings;
     // What closing the main window runs: the original back, settings written, the end.
     std::function<void(Form1&)> Unload;
+    // Settles what a crashed Kestrel left of the named working file, once
+    // this Kestrel holds the file's lock and before the load reads the file
+    // as its original. Nothing is settled while it is empty.
+    std::function<void(const std::string& workingFile)> SettleLeftoverCopies;
 
     // A request from outside to end Kestrel (a signal): the main window closes
     // as by its close button; with only the chooser open nothing is written.

@@ -33,11 +33,14 @@ int main(int argc, char** argv) {
     kestrel::Module1 module(platform);
     kestrel::Startup startup(module);
 
-    // What an earlier Kestrel left behind is sorted out before anything else.
-    // A copy may lie in any of the recovery places: each is looked through.
+    // What an earlier Kestrel left behind is sorted out before anything else,
+    // and again for the file being opened, under its lock. A copy may lie in
+    // any of the recovery places: each is looked through.
     const std::vector<kestrel::RecoveryPlace> recoveryPlaces = kestrel::RecoveryPlaces();
-    for (const kestrel::RecoveryPlace& place : recoveryPlaces)
-        kestrel::RecoverLeftoverCopies(place.recoveryFolder, place.keptFolder, platform);
+    kestrel::RecoverLeftoverCopies(recoveryPlaces, platform);
+    startup.SettleLeftoverCopies = [&recoveryPlaces, &platform](const std::string& workingFile) {
+        kestrel::SettleLeftoverCopiesOf(recoveryPlaces, workingFile, platform);
+    };
     kestrel::RecoveryCopy recovery(recoveryPlaces);
     kestrel::KeepRecoveryCopy(module, recovery);
     const kestrel::RestoreAtExit restoreAtExit(module);

@@ -1,6 +1,9 @@
 #include "RecoveryCopy.h"
 
+#include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/file.h>
@@ -162,6 +165,16 @@ void RecoveryCopy::StartCopy(const WorkingImage& image) {
     const bool first = std::exchange(sessionIsNew_, false);
     RecoveryRecord record{::getpid(), workingFile_, image.RomImage.bytes().size(), originalDigest_,
                           CopyName(generation_)};
+    // The file as it is now: a later Kestrel opening it under another name still finds this copy.
+    struct stat st {};
+    if (::stat(workingFile_.c_str(), &st) == 0) {
+        record.device = static_cast<std::uint64_t>(st.st_dev);
+        record.inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    record.takenAt = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    record.sequence = static_cast<std::uint64_t>(generation_);
     const std::string older = first ? std::string() : CopyName(generation_ - 1);
     const std::uint8_t* bytes = image.RomImage.data();
     const std::size_t count = image.RomImage.bytes().size();

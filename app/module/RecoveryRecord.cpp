@@ -8,7 +8,9 @@
 namespace kestrel {
 namespace {
 
-constexpr const char* kRecordHeading = "Kestrel recovery copy 1";
+constexpr const char* kRecordHeading = "Kestrel recovery copy 2";
+// Written by earlier versions, without the file's identity and times.
+constexpr const char* kFirstRecordHeading = "Kestrel recovery copy 1";
 constexpr const char* kWrittenHeading = "Kestrel last writes 1";
 
 // A path may hold any byte but NUL; a line break or a backslash is escaped so
@@ -43,16 +45,29 @@ std::string Checked(const std::string& body) {
 }
 
 // The lines before the check line, when the check holds.
-std::optional<std::vector<std::string>> CheckedLines(const std::string& text, const char* heading) {
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The lines before the check line, when the check holds; the heading is the
+// first of them.
+std::optional<std::vector<std::string>> CheckedLines(const std::string& text) {
     const std::size_t checkAt = text.rfind("check ");
     if (checkAt == std::string::npos || (checkAt > 0 && text[checkAt - 1] != '\n')) return std::nullopt;
     const std::string body = text.substr(0, checkAt);
     if (Checked(body) != text) return std::nullopt;
-    std::vector<std::string> lines;
-    std::istringstream in(body);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (lines.empty() || lines.front() != heading) return std::nullopt;
-    lines.erase(lines.begin());
+    std::vector<std::string> lines = Lines(body);
+    if (lines.empty()) return std::nullopt;
+    return lines;
+}
+
+std::optional<std::vector<std::string>> CheckedLines(const std::string& text, const char* heading) {
+    auto lines = CheckedLines(text);
+    if (!lines || lines->front() != heading) return std::nullopt;
+    lines->erase(lines->begin());
     return lines;
 }
 
@@ -84,13 +99,21 @@ std::string EncodeRecord(const RecoveryRecord& record) {
          << "file " << Escape(record.workingFile) << "\n"
          << "size " << record.size << "\n"
          << "original " << record.originalDigest << "\n"
-         << "copy " << Escape(record.copyName) << "\n";
+         << "copy " << Escape(record.copyName) << "\n"
+         << "device " << record.device << "\n"
+         << "inode " << record.inode << "\n"
+         << "taken " << record.takenAt << "\n"
+         << "sequence " << record.sequence << "\n";
     return Checked(body.str());
 }
 
 std::optional<RecoveryRecord> DecodeRecord(const std::string& text) {
-    const auto lines = CheckedLines(text, kRecordHeading);
-    if (!lines || lines->size() != 5) return std::nullopt;
+    auto lines = CheckedLines(text);
+    if (!lines) return std::nullopt;
+    const std::string heading = lines->front();
+    lines->erase(lines->begin());
+    const bool first = heading == kFirstRecordHeading;
+    if (!(first && lines->size() == 5) && !(heading == kRecordHeading && lines->size() == 9)) return std::nullopt;
     const auto pid = NumberField<std::int64_t>((*lines)[0], "pid");
     const auto file = Field((*lines)[1], "file");
     const auto size = NumberField<std::uint64_t>((*lines)[2], "size");
@@ -103,7 +126,30 @@ std::optional<RecoveryRecord> DecodeRecord(const std::string& text) {
     if (!workingFile || workingFile->empty() || workingFile->front() != '/' || !copyName || copyName->empty() ||
         copyName->find('/') != std::string::npos || *copyName == "." || *copyName == "..")
         return std::nullopt;
-    return RecoveryRecord{*pid, *workingFile, *size, *original, *copyName};
+    RecoveryRecord record{*pid, *workingFile, *size, *original, *copyName};
+    if (first) return record;
+    const auto device = NumberField<std::uint64_t>((*lines)[5], "device");
+    const auto inode = NumberField<std::uint64_t>((*lines)[6], "inode");
+    const auto takenAt = NumberField<std::int64_t>((*lines)[7], "taken");
+    const auto sequence = NumberField<std::uint64_t>((*lines)[8], "sequence");
+    if (!device || !inode || !takenAt || !sequence) return std::nullopt;
+    record.device = *device;
+    record.inode = *inode;
+    record.takenAt = *takenAt;
+    record.sequence = *sequence;
+    return record;
+}
+
+std::optional<std::string> WorkingFileOfDamagedRecord(const std::string& text) {
+    // Only a whole line: one cut short would name another file.
+    for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+        const auto file = Field(text.substr(from, end - from), "file");
+        if (!file) continue;
+        const auto path = Unescape(*file);
+        if (path && !path->empty() && path->front() == '/') return path;
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::string EncodeWrittenDigests(const std::vector<std::string>& digests) {

@@ -25,6 +25,11 @@ TEST(DecideLeftover, FollowsWhatTheFileAndTheCopyHold) {
         {"damaged copy, file as last written", {false, true, true, false, H::LastWrite}, A::KeepDamaged},
         {"damaged copy, file changed", {false, true, true, false, H::SomethingElse}, A::KeepDamaged},
         {"unreadable record", {false, true, false, false, H::Gone}, A::KeepDamaged},
+        {"the file held by another Kestrel", {false, true, true, true, H::LastWrite, true}, A::LeaveAlone},
+        {"held, and changed since", {false, true, true, true, H::SomethingElse, true}, A::LeaveAlone},
+        {"no record but a finished copy", {false, false, false, false, H::Gone, false, true}, A::KeepDamaged},
+        {"unreadable record, whatever holds the file", {false, true, false, false, H::Gone, true, true},
+         A::KeepDamaged},
     };
     for (const Case& c : cases) EXPECT_EQ(DecideLeftover(c.facts), c.expected) << c.what;
 }

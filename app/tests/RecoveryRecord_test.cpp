@@ -1,6 +1,9 @@
 #include "RecoveryRecord.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+
+#include "FirstVersionRecord.h"
 
 namespace kestrel {
 namespace {
@@ -46,6 +49,37 @@ TEST(RecoveryRecord, LastWritesComeBackAndDamageReadsAsNone) {
     EXPECT_FALSE(DecodeWrittenDigests(good.substr(0, good.size() - 5)).has_value());
     EXPECT_FALSE(DecodeWrittenDigests("").has_value());
     EXPECT_FALSE(DecodeWrittenDigests(EncodeRecord({7, "/g", 1, kDigestA, "original.1"})).has_value());
+}
+
+TEST(RecoveryRecord, CarriesTheFilesIdentityAndWhenItsOriginalWasTaken) {
+    const RecoveryRecord record{4242, "/roms/game.bin", 100, kDigestA, "original.2", 2049, 131077,
+                                1700000000123456789, 2};
+    EXPECT_EQ(DecodeRecord(EncodeRecord(record)), record);
+
+    // A record of an earlier version still reads, without them.
+    const RecoveryRecord older{7, "/roms/game.bin", 100, kDigestB, "original.1"};
+    EXPECT_EQ(DecodeRecord(testing::FirstVersionRecord(older)), older);
+    std::string cut = EncodeRecord(record);
+    cut.erase(cut.find("sequence "), cut.find('\n', cut.find("sequence ")) + 1 - cut.find("sequence "));
+    EXPECT_FALSE(DecodeRecord(cut).has_value()) << "a new record without a field";
+}
+
+TEST(RecoveryRecord, ADamagedRecordStillNamesItsFileWhenThatLineIsWhole) {
+    std::string flipped = EncodeRecord({7, "/roms/two\nlines.bin", 100, kDigestA, "original.1"});
+    flipped[flipped.find("100")] = '9';
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<std::string> names;
+    };
+    const Case cases[] = {
+        {"a changed size", flipped, "/roms/two\nlines.bin"},
+        {"cut after the file line", flipped.substr(0, flipped.find("size ")), "/roms/two\nlines.bin"},
+        {"cut inside the file line", flipped.substr(0, flipped.find("file ") + 7), std::nullopt},
+        {"a relative path", "Kestrel recovery copy 2\npid 7\nfile game.bin\n", std::nullopt},
+        {"no file line", "garbage", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WorkingFileOfDamagedRecord(c.text), c.names) << c.what;
 }
 
 }  // namespace

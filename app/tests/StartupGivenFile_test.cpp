@@ -73,5 +73,27 @@ TEST_F(StartupGivenFileTest, AGivenFileHeldByAnotherKestrelIsRefusedAndTheChoose
     EXPECT_EQ(readBytes(dir.file("GAME.SMC")), game);
 }
 
+TEST_F(StartupGivenFileTest, ACrashedKestrelsCopyIsSettledUnderTheLockBeforeTheFileIsRead) {
+    // What the settling puts back is what the load reads as the original.
+    const std::vector<std::uint8_t> original(600, 0x11);
+    struct Seen {
+        std::string file;
+        bool lockHeld = false;
+        bool readYet = true;
+    } seen;
+    startup.SettleLeftoverCopies = [&](const std::string& file) {
+        seen.file = file;
+        WorkingFileLock probe;
+        seen.lockHeld = !probe.take(file);
+        seen.readYet = !module.image.RomImage.empty();
+        writeBytes(file, original);
+    };
+    startup.OpenGivenFile(dir.file("GAME.SMC"));
+    EXPECT_EQ(seen.file, dir.file("GAME.SMC"));
+    EXPECT_TRUE(seen.lockHeld);
+    EXPECT_FALSE(seen.readYet);
+    EXPECT_EQ(module.image.RomImage.bytes(), original);
+}
+
 }  // namespace
 }  // namespace kestrel
