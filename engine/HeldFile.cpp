@@ -35,8 +35,10 @@ void HeldFile::release() noexcept {
 
 HeldFile::PathNames HeldFile::whatPathNames(const std::string& path) const {
     struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0)
-        return errno == ENOENT ? PathNames::Nothing : PathNames::SomethingElse;
+    // A name that cannot be looked at (a folder on the way gone, no search
+    // permission) counts as naming nothing: making the file anew then fails
+    // with the system's own words for why.
+    if (::lstat(path.c_str(), &entry) != 0) return PathNames::Nothing;
     if (entry.st_dev != entryDevice_ || entry.st_ino != entryInode_) return PathNames::SomethingElse;
     if (S_ISREG(entry.st_mode)) return PathNames::HeldFile;
     // The same link as at the load: what it leads to must still be the file.

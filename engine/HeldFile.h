@@ -14,7 +14,7 @@ public:
     // What the path names now, next to the held file.
     enum class PathNames {
         HeldFile,       // the same entry as at the load, so the same file
-        Nothing,        // deleted
+        Nothing,        // deleted, or cannot be looked at
         SomethingElse,  // a link, another file, a folder, ...
     };
 

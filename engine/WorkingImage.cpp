@@ -33,9 +33,9 @@ void WorkingImage::LoadBaseImage() {
     ReserveImageRoom(WorkCopy.bytes(), size);
     WorkCopy.bytes().assign(size, 0);
     slot.readFromStart(WorkCopy.data(), size);
+    ReserveImageRoom(RomImage.bytes(), size);
     heldFile.hold(slot.descriptor(), workingFilePath());
     slot.close();
-    ReserveImageRoom(RomImage.bytes(), size);
     std::swap(RomImage.bytes(), WorkCopy.bytes());
     heldFileHoldsBaseImage = true;
     if (observer) observer->BaseImageLoaded(*this);
