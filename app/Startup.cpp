@@ -81,6 +81,7 @@ void Startup::RefuseChosenFile(const std::string& why) {
 }
 
 void Startup::RequestClose() {
+    if (EndIfFailureMessageUp(module_)) return;
     if (mainWindow_ && mainWindow_->isVisible())
         mainWindow_->close();
     else

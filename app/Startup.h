@@ -41,7 +41,8 @@ public:
     std::function<void(const std::string& workingFile)> SettleLeftoverCopies;
 
     // A request from outside to end Kestrel (a signal): the main window closes
-    // as by its close button; with only the chooser open nothing is written.
+    // as by its close button; with only the chooser open nothing is written;
+    // with a failure message up the process ends as that message's OK ends it.
     void RequestClose();
 
     CF1* chooser() const { return chooser_.get(); }

@@ -3,10 +3,12 @@
 // A second Kestrel on the same file would take the first one's run output
 // for the original, and whichever closed last would decide what stays.
 //
-// flock, not fcntl record locks: Kestrel opens and closes the working file
-// for every transfer, and closing any descriptor of a file drops all of the
+// flock, not fcntl record locks: every transfer opens and closes a
+// descriptor of the working file (a duplicate of the one held since the
+// load, HeldFile.h), and closing any descriptor of a file drops all of the
 // process's fcntl locks on it. The lock's own descriptor is closed on exec,
-// so a Kestrel started by "&Open" does not inherit it.
+// so a Kestrel started by "&Open" does not inherit it. A file made anew
+// after a deletion is locked by the engine's held file instead.
 #include <string>
 
 namespace kestrel {

@@ -2,42 +2,18 @@
 # The rescue copy and the faults around it, on the real program: what stands
 # under the rescue copy's name stays; a folder that cannot take the copy
 # sends it to the state folder; a close that cannot restore the file says
-# so; a file that cannot be loaded, or that another Kestrel holds, leads back
+# the file still holds other bytes; a file that cannot be loaded, or that another Kestrel holds, leads back
 # to the chooser; an unusable settings file only costs the settings.
 # Usage: rescue.sh KESTREL [SCREENSHOT_FOLDER]
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/kestrel_window.sh"
+source "$here/message_box.sh"
 e2e_begin "$@"
 export XDG_STATE_HOME="$E2E_WORK/state"
 
 program=$(portable_kestrel)
 settings=$(settings_of "$program")
-
-# message_text WINDOW: the text of a message box, selected and copied as a
-# person would: a click into the text, select all, copy.
-message_text() {
-    focus_window "$1"
-    click "$1" 120 18
-    keys ctrl+a ctrl+c
-    wait_until "the message is copied" clipboard_filled
-    xclip -o -selection clipboard
-}
-clipboard_filled() { [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]; }
-
-# expect_message WINDOW TEXT: the box says TEXT (among its other lines).
-expect_message() {
-    local text
-    text=$(message_text "$1")
-    grep -qF -- "$2" <<<"$text" || fail "the message lacks '$2'; it says: $text"
-}
-
-# answer WINDOW: OK, as a person presses Enter.
-answer() {
-    focus_window "$1"
-    keys Return
-    wait_window_gone "^$(title_of "$1")\$"
-}
 
 # refused_from_chooser WHY: a double-click on the file in a new Kestrel's
 # chooser is refused with one line naming the file and WHY; once it is
@@ -70,8 +46,7 @@ for taken in file link; do
     fi
     fail_a_run
     box=$(wait_window '^Small Oops!$')
-    expect_message "$box" "Kestrel has repaired your file successfully."
-    expect_message "$box" "The original is saved as \"$FOLDER/game (2).bin\"."
+    expect_message "$box" "The file \"$ROM\" still holds other bytes; the original is saved as \"$FOLDER/game (2).bin\"."
     answer "$box"
     wait_kestrel_ended 1
     expect_same_file "$FOLDER/game (2).bin" "$ORIGINAL"
@@ -88,7 +63,7 @@ open_after_four_matches "$program"
 mv "$FOLDER" "$FOLDER.unplugged"
 corrupt_menu corrupt
 box=$(wait_window '^Small Oops!$')
-expect_message "$box" "The original is saved as \"$XDG_STATE_HOME/Kestrel/game .bin\"."
+expect_message "$box" "the original is saved as \"$XDG_STATE_HOME/Kestrel/game .bin\"."
 answer "$box"
 wait_kestrel_ended 1
 expect_same_file "$XDG_STATE_HOME/Kestrel/game .bin" "$ORIGINAL"
@@ -103,7 +78,7 @@ if [ "$(id -u)" -ne 0 ]; then
     chmod a-w "$FOLDER"
     corrupt_menu corrupt
     box=$(wait_window '^Small Oops!$')
-    expect_message "$box" "The original is saved as \"$XDG_STATE_HOME/Kestrel/game .bin\"."
+    expect_message "$box" "the original is saved as \"$XDG_STATE_HOME/Kestrel/game .bin\"."
     answer "$box"
     wait_kestrel_ended 1
     chmod u+w "$FOLDER"
@@ -112,26 +87,25 @@ else
     e2e_log "a read-only folder: skipped as root, who may write to any folder"
 fi
 
-scenario "a working file that cannot be written at the close: the message has the added line"
+scenario "a working file that cannot be written at the close: the message says it holds other bytes"
 open_after_four_matches "$program"
 run_bytes=$(file_sum "$ROM")
-if [ "$(id -u)" -ne 0 ]; then
-    chmod a-w "$ROM"
-else
-    # Root writes to read-only files: a folder in the file's place fails the write instead.
-    mv "$ROM" "$E2E_WORK/run-output.bin"
-    mkdir "$ROM"
-fi
+# A folder in the file's place: the close writes nothing into it, and the
+# file Kestrel held (moved aside) keeps the run's bytes.
+mv "$ROM" "$E2E_WORK/run-output.bin"
+mkdir "$ROM"
 # The window stays up behind the message, so Alt+F4 is pressed once, by hand.
 focus_window "$MAIN"
 keys alt+F4
 box=$(wait_window '^Small Oops!$')
-expect_message "$box" "Kestrel has repaired your file successfully."
-expect_message "$box" "The file \"$ROM\" still holds the last run's bytes; the original is saved as \"$FOLDER/game .bin\"."
+expect_message "$box" "The file \"$ROM\" still holds other bytes; the original is saved as \"$FOLDER/game .bin\"."
+expect_no_message_line "$box" "Kestrel has repaired your file successfully."
 answer "$box"
 wait_kestrel_ended 1
 expect_same_file "$FOLDER/game .bin" "$ORIGINAL"
-[ -f "$ROM" ] && expect_equal "$(file_sum "$ROM")" "$run_bytes" "the read-only file"
+expect_equal "$(file_sum "$E2E_WORK/run-output.bin")" "$run_bytes" "the file moved aside"
+[ -d "$ROM" ] || fail "the folder in the file's place changed"
+rmdir "$ROM"
 
 scenario "an empty file: one line, then back to the chooser"
 new_working_file 0

@@ -17,6 +17,13 @@ void FileSlot::open(const std::string& path) {
     fd_ = fd;
 }
 
+void FileSlot::openDuplicate(int fd) {
+    if (isOpen()) throw Failure::fileAlreadyOpen();
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) throw Failure::fromErrno(errno);
+    fd_ = own;
+}
+
 void FileSlot::close() noexcept {
     if (fd_ >= 0) {
         ::close(fd_);

@@ -1,7 +1,9 @@
 #pragma once
 // The one file Kestrel may have open at a time. Every open is read-write,
 // creates a missing file empty and never shortens an existing one; opening
-// while the slot is busy is the "file already open" failure (code 55).
+// while the slot is busy is the "file already open" failure (code 55). The
+// working file, once loaded, is not opened by its path again: the slot takes
+// a duplicate of the descriptor Kestrel holds for it (HeldFile.h).
 #include <cstdint>
 #include <string>
 
@@ -15,9 +17,12 @@ public:
     ~FileSlot() { close(); }
 
     void open(const std::string& path);
+    // Opens the slot on a duplicate of a descriptor Kestrel holds.
+    void openDuplicate(int fd);
     // Closing an empty slot does nothing.
     void close() noexcept;
     bool isOpen() const noexcept { return fd_ >= 0; }
+    int descriptor() const noexcept { return fd_; }
 
     std::int64_t length() const;
     // Whole transfers from the file's first byte.

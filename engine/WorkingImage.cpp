@@ -33,9 +33,11 @@ void WorkingImage::LoadBaseImage() {
     ReserveImageRoom(WorkCopy.bytes(), size);
     WorkCopy.bytes().assign(size, 0);
     slot.readFromStart(WorkCopy.data(), size);
-    slot.close();
     ReserveImageRoom(RomImage.bytes(), size);
+    heldFile.hold(slot.descriptor(), workingFilePath());
+    slot.close();
     std::swap(RomImage.bytes(), WorkCopy.bytes());
+    heldFileHoldsBaseImage = true;
     if (observer) observer->BaseImageLoaded(*this);
     // The runs' copy touches its room once, so that no run meets a fresh
     // page; it holds two bytes until a run fills it.
@@ -49,25 +51,43 @@ ByteImage& WorkingImage::RefillWorkCopy() {
     return WorkCopy;
 }
 
+void WorkingImage::OpenHeldFile() {
+    if (slot.isOpen()) throw Failure::fileAlreadyOpen();
+    const std::string path = workingFilePath();
+    if (!heldFile.held()) {
+        slot.open(path);
+        heldFile.hold(slot.descriptor(), path);
+        return;
+    }
+    switch (heldFile.whatPathNames(path)) {
+    case HeldFile::PathNames::HeldFile:
+        break;
+    case HeldFile::PathNames::Nothing:
+        heldFileHoldsBaseImage = false;
+        heldFile.holdNewFileAt(path);
+        break;
+    case HeldFile::PathNames::SomethingElse:
+        heldFileHoldsBaseImage = false;
+        throw Failure(Failure::FileError, FileReplacedDescription);
+    }
+    slot.openDuplicate(heldFile.descriptor());
+}
+
 void WorkingImage::WriteBaseImage() {
     if (observer) observer->WorkingFileWriting(*this, RomImage.data(), RomImage.bytes().size());
-    restoreFailed = false;  // only the last attempt counts: a repeat after "file already open" may work
-    try {
-        slot.open(workingFilePath());
-        slot.writeFromStart(RomImage.data(), RomImage.bytes().size());
-        slot.sync();
-        slot.close();
-    } catch (...) {
-        if (holdsRunOutput) restoreFailed = true;
-        throw;
-    }
-    holdsRunOutput = false;
+    // A write that fails half-way over a file holding the base image leaves
+    // it holding the base image: the bytes written are the ones it had.
+    OpenHeldFile();
+    slot.writeFromStart(RomImage.data(), RomImage.bytes().size());
+    slot.sync();
+    slot.close();
+    heldFileHoldsBaseImage = true;
 }
 
 void WorkingImage::WriteWorkCopy(ByteImage& workCopy) {
     if (observer) observer->WorkingFileWriting(*this, workCopy.data(), workCopy.bytes().size());
-    holdsRunOutput = true;  // even a write that fails half-way may have changed it
-    slot.open(workingFilePath());
+    OpenHeldFile();
+    heldFileHoldsBaseImage = false;  // even a write that fails half-way may have changed it
     slot.writeFromStart(workCopy.data(), workCopy.bytes().size());
     slot.close();
     workCopy.bytes().resize(2);
@@ -80,12 +100,12 @@ void WorkingImage::ReloadBaseImage() {
     std::vector<std::uint8_t>& present = WorkCopy.bytes();
     ReserveImageRoom(present, RomImage.bytes().size());
     present.resize(RomImage.bytes().size());
-    slot.open(workingFilePath());
+    OpenHeldFile();
     slot.readFromStart(present.data(), present.size());
     slot.close();
     ChangeBaseImage([&](ByteImage& rom) { std::copy(present.begin(), present.end(), rom.bytes().begin()); });
     present.resize(2);
-    holdsRunOutput = false;
+    heldFileHoldsBaseImage = true;
 }
 
 }  // namespace kestrel

@@ -6,6 +6,7 @@
 
 #include "ByteImage.h"
 #include "FileSlot.h"
+#include "HeldFile.h"
 #include "WorkingImageObserver.h"
 
 namespace kestrel {
@@ -31,17 +32,25 @@ public:
     ByteImage WorkCopy;
     // File number 1: the only file Kestrel ever has open.
     FileSlot slot;
+    // The working file as the load opened it; every later transfer goes
+    // through it. Before a load, the first transfer holds what it opens.
+    HeldFile heldFile;
     // Told of every load, change and write; none when null.
     WorkingImageObserver* observer = nullptr;
-    // Whether the working file may hold a run's bytes instead of the base
-    // image: from a run's write until the base image is written back over it
-    // or the file's content is adopted as the base image.
-    bool holdsRunOutput = false;
-    // Set when writing the base image back over a file that held a run's
-    // bytes failed: the file keeps them, and the failure report says so.
-    bool restoreFailed = false;
+    // Whether the held file is known to hold exactly the base image: after
+    // the load, a write of the base image or the adoption of the file's
+    // content. A run's write (even one that fails half-way), a change of the
+    // base image, and a path found naming another file clear it.
+    bool heldFileHoldsBaseImage = false;
 
     std::string workingFilePath() const { return FileStem + FileTail; }
+    // Whether the file the user finds at the path holds the base image now:
+    // the held file, still named by the path, with nothing else written over
+    // it since.
+    bool workingFileHoldsBaseImage() const {
+        return heldFileHoldsBaseImage && heldFile.held() &&
+               heldFile.whatPathNames(workingFilePath()) == HeldFile::PathNames::HeldFile;
+    }
     // The rescue copy's own name beside the working file ("GAME .SMC").
     std::string rescueCopyPath() const { return FileStem + " " + FileTail; }
 
@@ -63,8 +72,19 @@ public:
     void ChangeBaseImage(Change&& change) {
         if (observer) observer->BaseImageChanging(*this);
         change(RomImage);
+        heldFileHoldsBaseImage = false;
         if (observer) observer->BaseImageChanged(*this);
     }
+
+private:
+    // Opens the slot on the held working file once the path still names it.
+    // A deleted file is made anew in its place; a path that names anything
+    // else is never written through, and the transfer fails.
+    void OpenHeldFile();
 };
+
+// The failure of a transfer whose path names another file than the one
+// Kestrel loaded and holds.
+inline constexpr const char* FileReplacedDescription = "File replaced while Kestrel had it open";
 
 }  // namespace kestrel

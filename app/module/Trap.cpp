@@ -47,6 +47,10 @@ private:
     bool startedByEvent_ = false;
 };
 
+// Set while "Small Oops!" or "Big Oops!" is up: the rescue is over, and only
+// the end of the process is left.
+bool failureMessageUp = false;
+
 void ShowQuietly(Platform& platform, const std::string& text, const std::string& title, MessageIcon icon) {
     // Whatever happens while telling the user, the process still ends.
     try {
@@ -56,6 +60,10 @@ void ShowQuietly(Platform& platform, const std::string& text, const std::string&
 }
 
 [[noreturn]] void RescueAndEnd(Module1& module, const std::string& nameString, const Failure& failure) {
+    struct MessageUp {
+        MessageUp() { failureMessageUp = true; }
+        ~MessageUp() { failureMessageUp = false; }
+    };
     WorkingImage& image = module.image;
     image.slot.close();
     std::optional<Failure> rescueFailure;
@@ -70,13 +78,14 @@ void ShowQuietly(Platform& platform, const std::string& text, const std::string&
             rescueFailure = AsFailure(std::current_exception());
         }
     }
+    const MessageUp messageUp;
     if (rescueFailure) {
         ShowQuietly(module.platform, FailureMessageText(rescueFailure->description(), nameString, MayHaveFailedLine),
                     "Big Oops!", MessageIcon::Critical);
     } else {
-        std::string text = FailureMessageText(failure.description(), nameString, RepairedLine);
-        if (const std::string note = RescueNote(image, rescuedTo); !note.empty()) text += "\r\n" + note;
-        ShowQuietly(module.platform, text, "Small Oops!", MessageIcon::Warning);
+        ShowQuietly(module.platform,
+                    FailureMessageText(failure.description(), nameString, RescueLastLines(image, rescuedTo)),
+                    "Small Oops!", MessageIcon::Warning);
     }
     EndProcess(module, 1);
 }
@@ -88,13 +97,15 @@ std::string FailureMessageText(const std::string& description, const std::string
     return "A \"" + description + "\" error has occured in \"" + nameString + "\".\r\n\r\n" + lastLine;
 }
 
-std::string RescueNote(const WorkingImage& image, const std::string& rescuedTo) {
-    if (rescuedTo.empty()) return {};
-    if (image.restoreFailed)
-        return "The file \"" + image.workingFilePath() + "\" still holds the last run's bytes; the original is saved as \"" +
+std::string RescueLastLines(const WorkingImage& image, const std::string& rescuedTo) {
+    // Nothing loaded, nothing rescued: the file is as it was.
+    if (rescuedTo.empty()) return RepairedLine;
+    if (!image.workingFileHoldsBaseImage())
+        return "The file \"" + image.workingFilePath() + "\" still holds other bytes; the original is saved as \"" +
                rescuedTo + "\".";
-    if (rescuedTo != image.rescueCopyPath()) return "The original is saved as \"" + rescuedTo + "\".";
-    return {};
+    if (rescuedTo != image.rescueCopyPath())
+        return std::string(RepairedLine) + "\r\nThe original is saved as \"" + rescuedTo + "\".";
+    return RepairedLine;
 }
 
 void ReportFailure(Module1& module, const std::string& nameString, const Failure& failure) {
@@ -103,6 +114,12 @@ void ReportFailure(Module1& module, const std::string& nameString, const Failure
         return;
     }
     RescueAndEnd(module, nameString, failure);
+}
+
+bool EndIfFailureMessageUp(Module1& module) {
+    if (!failureMessageUp) return false;
+    module.platform.endProcess(1);
+    return true;
 }
 
 void EndProcess(Module1& module, int exitCode) {

@@ -43,15 +43,22 @@ inline constexpr const char* MayHaveFailedLine = "Kestrel may have failed to rep
 std::string FailureMessageText(const std::string& description, const std::string& nameString,
                                const std::string& lastLine);
 
-// The line added under "Kestrel has repaired your file successfully." when
-// that alone would mislead: the original went elsewhere than "GAME .SMC", or
-// the working file could not get its original back and keeps a run's bytes.
-// Empty when the rescue copy has its own name and nothing else went wrong.
-std::string RescueNote(const WorkingImage& image, const std::string& rescuedTo);
+// What "Small Oops!" says after the blank line, once the rescue copy is saved
+// as rescuedTo. "Kestrel has repaired your file successfully." only while the
+// working file holds the original (with a line naming the copy when it is
+// not "GAME .SMC"); otherwise one line that says the file still holds other
+// bytes and where the original is.
+std::string RescueLastLines(const WorkingImage& image, const std::string& rescuedTo);
 
 // Code 55: closes the file slot and returns. Anything else: rescue copy,
 // message, end of the process; does not return.
 void ReportFailure(Module1& module, const std::string& nameString, const Failure& failure);
+
+// A request to close from outside (a signal) while "Small Oops!" or "Big
+// Oops!" is up ends the process as the message's OK does: the rescue copy is
+// written by then, and a close would write over the working file again.
+// False, doing nothing, when no failure message is up.
+bool EndIfFailureMessageUp(Module1& module);
 
 // Ends the process at once (CANCEL, restart, the end of the unload). Only for
 // use inside a handler: under a test double it unwinds to the handler the

@@ -280,9 +280,8 @@ TEST_F(SettingsTest, ACloseThatCannotRestoreTheFileSaysItStillHoldsTheRunsBytes)
 
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
-              "A \"Is a directory\" error has occured in \"Form_Unload\".\r\n\r\n"
-              "Kestrel has repaired your file successfully.\r\n"
-              "The file \"" + workingFile + "\" still holds the last run's bytes; the original is saved as \"" +
+              "A \"File replaced while Kestrel had it open\" error has occured in \"Form_Unload\".\r\n\r\n"
+              "The file \"" + workingFile + "\" still holds other bytes; the original is saved as \"" +
                   dir.file("GAME .SMC") + "\".");
     EXPECT_EQ(platform.messages[0].title, "Small Oops!");
     EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);

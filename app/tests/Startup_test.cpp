@@ -1,13 +1,16 @@
 #include "Startup.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <gtest/gtest.h>
 
 #include "CF1.h"
+#include "CloseOnSignal.h"
 #include "ChooserGestures.h"
 #include "Form1.h"
 #include "RecordingPlatform.h"
@@ -265,6 +268,43 @@ TEST_F(StartupTest, ACloseRequestClosesTheMainWindowTheUsualWay) {
     startup.RequestClose();
     EXPECT_EQ(unloads, 1);
     EXPECT_FALSE(platform.ended) << "the unload, not the request, ends the process";
+}
+
+TEST_F(StartupTest, ASignalWhileTheFailureMessageIsUpEndsAsItsOkWould) {
+    int unloads = 0;
+    startup.Unload = [&](Form1&) { ++unloads; };
+    start();
+    testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
+    ASSERT_NE(startup.mainWindow(), nullptr);
+    const CloseOnSignal closeOnSignal([this] { startup.RequestClose(); });
+
+    // SIGTERM while "Small Oops!" is up; the box's own event loop runs.
+    bool endedWhileUp = false;
+    int exitCodeWhileUp = -1;
+    std::vector<std::uint8_t> rescueWhenEnded;
+    platform.onMessage = [&] {
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        QElapsedTimer waited;
+        waited.start();
+        while (!platform.ended && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        endedWhileUp = platform.ended;
+        exitCodeWhileUp = platform.exitCode;
+        rescueWhenEnded = readBytes(dir.file("GAME .SMC"));
+    };
+    std::vector<std::uint8_t> corrupted = game;
+    corrupted[0] ^= 0xFF;
+    startup.mainWindow()->trap("CorruptCommand1_Click", [&] {
+        ByteImage copy(corrupted);
+        module.image.WriteWorkCopy(copy);
+        throw Failure::overflow();
+    });
+
+    EXPECT_TRUE(endedWhileUp);
+    EXPECT_EQ(exitCodeWhileUp, 1) << "as the message's OK ends it";
+    EXPECT_EQ(rescueWhenEnded, game) << "the rescue copy is written before the message";
+    EXPECT_EQ(unloads, 0) << "no close runs: it would write over the working file again";
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(readBytes(dir.file("GAME.SMC")), corrupted);
 }
 
 TEST_F(StartupTest, ACloseRequestAtTheChooserEndsWithoutWritingAnything) {

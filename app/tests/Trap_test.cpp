@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <new>
 #include <stdexcept>
 
+#include "ChildProcess.h"
 #include "RecordingPlatform.h"
 #include "ScopedEnvironment.h"
 #include "TempDir.h"
@@ -170,8 +172,98 @@ TEST_F(TrapTest, FailureWritesTheRescueCopyEqualToTheBaseImageAndLeavesTheWorkin
     EXPECT_EQ(readBytes(dir.file("GAME.SMC")), corrupted);  // no close handling restores it
     EXPECT_FALSE(module.image.slot.isOpen());
     expectOneMessage("A \"Overflow\" error has occured in \"CorruptCommand1_Click\".\r\n\r\n"
-                     "Kestrel has repaired your file successfully.",
+                     "The file \"" + dir.file("GAME.SMC") + "\" still holds other bytes; the original is saved as \"" +
+                         rescuePath() + "\".",
                      "Small Oops!", MessageIcon::Warning);
+}
+
+TEST_F(TrapTest, TheLastLineSaysRepairedOnlyWhileTheWorkingFileHoldsTheOriginal) {
+    // Each case runs in a child process, where a file size limit can stop a
+    // write half-way as a full disk would.
+    const std::vector<std::uint8_t> original(4096, 0x5A);
+    const auto run = [](WorkingImage& image) {
+        ByteImage& copy = image.RefillWorkCopy();
+        copy(1) = 0xEE;
+        image.WriteWorkCopy(copy);
+    };
+    const auto halfWay = [](const std::function<void()>& write) {
+        const testing::FileSizeLimit limit(2048);
+        write();
+    };
+    std::vector<std::uint8_t> edited = original;
+    edited[1] = 0x01;
+    const std::string repaired = "Kestrel has repaired your file successfully.";
+    const std::string otherBytes = "The file \"" + dir.file("GAME.SMC") +
+                                   "\" still holds other bytes; the original is saved as \"" + rescuePath() + "\".";
+    const struct {
+        const char* what;
+        std::function<void(WorkingImage&)> steps;  // a failure ends them
+        std::string description;
+        std::string lastLines;
+        std::vector<std::uint8_t> rescued = {};  // the base image at the failure; the original when empty
+    } cases[] = {
+        {"a failure before any write", [](WorkingImage&) { throw overflowFailure; }, "Overflow", repaired},
+        {"a failure after a run",
+         [&](WorkingImage& image) {
+             run(image);
+             throw overflowFailure;
+         },
+         "Overflow", otherBytes},
+        {"a run's write that fails half-way", [&](WorkingImage& image) { halfWay([&] { run(image); }); },
+         "File too large", otherBytes},
+        {"a failure after a run and a Refresh",
+         [&](WorkingImage& image) {
+             run(image);
+             image.WriteBaseImage();
+             throw overflowFailure;
+         },
+         "Overflow", repaired},
+        {"a close after a run that fails half-way",
+         [&](WorkingImage& image) {
+             run(image);
+             halfWay([&] { image.WriteBaseImage(); });
+         },
+         "File too large", otherBytes},
+        {"a saved hex edit whose write fails half-way",
+         [&](WorkingImage& image) {
+             image.ChangeBaseImage([](ByteImage& rom) { rom(2) = 0x01; });
+             halfWay([&] { image.WriteBaseImage(); });
+         },
+         "File too large", otherBytes, edited},
+        {"the file replaced by a folder, then the close",
+         [&](WorkingImage& image) {
+             fs::remove(image.workingFilePath());
+             fs::create_directory(image.workingFilePath());
+             image.WriteBaseImage();
+         },
+         FileReplacedDescription, otherBytes},
+        {"the file deleted, made anew by Refresh, then a failure",
+         [&](WorkingImage& image) {
+             run(image);
+             fs::remove(image.workingFilePath());
+             image.WriteBaseImage();
+             throw overflowFailure;
+         },
+         "Overflow", repaired},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir.file("GAME.SMC"));
+        fs::remove(rescuePath());
+        const std::string shown = testing::RunInChildProcess([&]() -> std::string {
+            Process p;
+            writeBytes(dir.file("GAME.SMC"), original);
+            p.module.image.FileStem = dir.file("GAME");
+            p.module.image.FileTail = ".SMC";
+            p.module.image.LoadBaseImage();
+            p.trap("mnuCorrupt_Click", [&] { c.steps(p.module.image); });
+            if (p.platform.messages.size() != 1) return "messages: " + std::to_string(p.platform.messages.size());
+            return p.platform.messages[0].title + " | " + p.platform.messages[0].text;
+        });
+        EXPECT_EQ(shown, "Small Oops! | A \"" + c.description + "\" error has occured in \"mnuCorrupt_Click\".\r\n\r\n" +
+                             c.lastLines)
+            << c.what;
+        EXPECT_EQ(readBytes(rescuePath()), c.rescued.empty() ? original : c.rescued) << c.what;
+    }
 }
 
 TEST_F(TrapTest, WhatStandsUnderTheRescueNameStaysAndTheMessageNamesTheCopyWritten) {
@@ -197,9 +289,10 @@ TEST_F(TrapTest, ACopyThatCannotGoBesideTheFileGoesToTheStateFolderAndTheMessage
 
     const std::string kept = dir.file("state") + "/Kestrel/GAME .SMC";
     EXPECT_EQ(readBytes(kept), (std::vector<std::uint8_t>{4, 5, 6}));
+    // The file is gone with its folder: it does not hold the original.
     expectOneMessage("A \"No such file or directory\" error has occured in \"CorruptCommand1_Click\".\r\n\r\n"
-                     "Kestrel has repaired your file successfully.\r\n"
-                     "The original is saved as \"" + kept + "\".",
+                     "The file \"" + dir.file("unplugged/GAME.SMC") +
+                         "\" still holds other bytes; the original is saved as \"" + kept + "\".",
                      "Small Oops!", MessageIcon::Warning);
 }
 

@@ -1,14 +1,18 @@
 #include "WorkingImage.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 namespace kestrel {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::readBytes;
+using testing::RunInChildProcess;
 using testing::TempDir;
 using testing::writeBytes;
 
@@ -154,50 +158,227 @@ TEST_F(WorkingImageTest, RescueCopyHasBlankBeforeTail) {
     EXPECT_EQ(image.rescueCopyPath(), dir.file("GAME .SMC"));
 }
 
-TEST_F(WorkingImageTest, AFailedWriteBackIsARestoreFailureOnlyWhileTheFileHoldsARunsBytes) {
-    // What happened before the write-back of the base image fails.
-    const struct {
-        const char* before;
-        bool run;
-        bool adopted;  // "&Save" after the run
-        bool restoreFailed;
-    } cases[] = {
-        {"no run", false, false, false},
-        {"a run", true, false, true},
-        {"a run, then its bytes adopted", true, true, false},
-    };
-    for (const auto& c : cases) {
-        WorkingImage own;
-        own.FileStem = dir.file(std::string("case-") + c.before);
-        own.FileTail = ".bin";
-        writeBytes(own.workingFilePath(), {1, 2, 3});
-        own.LoadBaseImage();
-        if (c.run) {
-            ByteImage copy({4, 5, 6});
-            own.WriteWorkCopy(copy);
-        }
-        if (c.adopted) own.ReloadBaseImage();
-        std::filesystem::remove(own.workingFilePath());
-        std::filesystem::create_directory(own.workingFilePath());  // cannot be written as a file
-        EXPECT_THROW(own.WriteBaseImage(), Failure) << c.before;
-        EXPECT_EQ(own.restoreFailed, c.restoreFailed) << c.before;
-    }
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
 
-    // A write-back refused as "file already open" and repeated: the repeat
-    // that works clears both marks.
-    name("ok.bin");
-    writeBytes(dir.file("ok.bin"), {1, 2, 3});
+// A working file loaded from a folder of its own.
+struct LoadedFile {
+    TempDir dir;
+    WorkingImage image;
+    std::string path = dir.file("GAME.SMC");
+    explicit LoadedFile(const Bytes& original) {
+        writeBytes(path, original);
+        image.FileStem = dir.file("GAME");
+        image.FileTail = ".SMC";
+        image.LoadBaseImage();
+    }
+};
+
+// The writes over the working file: a run's, and the base image's (Refresh,
+// a saved hex edit, the close).
+const struct {
+    const char* name;
+    void (*write)(WorkingImage& image);
+} Writes[] = {
+    {"a run's write",
+     [](WorkingImage& image) {
+         ByteImage copy({9, 9, 9, 9, 9});
+         image.WriteWorkCopy(copy);
+     }},
+    {"the base image written back", [](WorkingImage& image) { image.WriteBaseImage(); }},
+};
+
+TEST_F(WorkingImageTest, APathSwappedUnderKestrelIsNeverWrittenThrough) {
+    const Bytes original = {1, 2, 3, 4, 5};
+    const Bytes other = {0xAA, 0xBB, 0xCC};
+    // Each swap puts something else at path. The file "outside" holds other
+    // bytes that must stay, unless the swap removed it: then nothing may
+    // make it again.
+    enum class AtPath { Link, OtherFile, Folder };
+    const struct {
+        const char* what;
+        void (*swap)(const std::string& path, const std::string& outside);
+        AtPath atPath;
+        bool outsideGone;
+    } swaps[] = {
+        {"a link to another file",
+         [](const std::string& path, const std::string& outside) {
+             fs::remove(path);
+             fs::create_symlink(outside, path);
+         },
+         AtPath::Link, false},
+        {"a dangling link",
+         [](const std::string& path, const std::string& outside) {
+             fs::remove(outside);
+             fs::remove(path);
+             fs::create_symlink(outside, path);
+         },
+         AtPath::Link, true},
+        {"another file after a deletion",
+         [](const std::string& path, const std::string& outside) {
+             fs::remove(path);
+             fs::copy_file(outside, path);
+         },
+         AtPath::OtherFile, false},
+        {"a file another program saved by rename",
+         [](const std::string& path, const std::string& outside) {
+             fs::copy_file(outside, path + ".tmp");
+             fs::rename(path + ".tmp", path);
+         },
+         AtPath::OtherFile, false},
+        {"a folder",
+         [](const std::string& path, const std::string&) {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         AtPath::Folder, false},
+    };
+    for (const auto& s : swaps) {
+        for (const auto& w : Writes) {
+            const std::string at = std::string(s.what) + ", then " + w.name;
+            LoadedFile loaded(original);
+            const std::string outside = loaded.dir.file("outside.bin");
+            writeBytes(outside, other);
+            s.swap(loaded.path, outside);
+            try {
+                w.write(loaded.image);
+                ADD_FAILURE() << at << ": written through";
+            } catch (const Failure& f) {
+                EXPECT_EQ(f.description(), FileReplacedDescription) << at;
+                EXPECT_NE(f.code(), Failure::FileAlreadyOpen) << at;
+            }
+            EXPECT_FALSE(loaded.image.heldFileHoldsBaseImage) << at;
+            EXPECT_FALSE(loaded.image.slot.isOpen()) << at;
+            if (s.outsideGone) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << at << ": created through the link";
+            } else {
+                EXPECT_EQ(readBytes(outside), other) << at;
+            }
+            switch (s.atPath) {
+            case AtPath::Link: EXPECT_TRUE(fs::is_symlink(loaded.path)) << at; break;
+            case AtPath::OtherFile: EXPECT_EQ(readBytes(loaded.path), other) << at; break;
+            case AtPath::Folder: EXPECT_TRUE(fs::is_empty(loaded.path)) << at; break;
+            }
+        }
+    }
+}
+
+TEST_F(WorkingImageTest, ADeletedFileIsMadeAnewAndHeldFromThenOn) {
+    const Bytes original = {1, 2, 3, 4, 5};
+    for (const auto& w : Writes) {
+        LoadedFile loaded(original);
+        fs::remove(loaded.path);
+
+        // The slot's rule comes first: a busy slot is "file already open",
+        // and nothing is made.
+        loaded.image.slot.open(loaded.dir.file("busy"));
+        try {
+            w.write(loaded.image);
+            ADD_FAILURE() << w.name << ": a second open of the busy slot";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.code(), Failure::FileAlreadyOpen) << w.name;
+        }
+        loaded.image.slot.close();
+        EXPECT_FALSE(fs::exists(loaded.path)) << w.name;
+
+        w.write(loaded.image);
+        EXPECT_EQ(fs::symlink_status(loaded.path).type(), fs::file_type::regular) << w.name;
+        EXPECT_EQ(readBytes(loaded.path).size(), original.size()) << w.name;
+
+        // The new file is the held one: changed in place it is written, put
+        // aside for another it is not.
+        writeBytes(loaded.path, {7, 7, 7, 7, 7});
+        loaded.image.WriteBaseImage();
+        EXPECT_EQ(readBytes(loaded.path), original) << w.name;
+        EXPECT_TRUE(loaded.image.heldFileHoldsBaseImage) << w.name;
+        fs::rename(loaded.path, loaded.dir.file("aside.bin"));
+        writeBytes(loaded.path, {6, 6});
+        EXPECT_THROW(w.write(loaded.image), Failure) << w.name;
+        EXPECT_EQ(readBytes(loaded.path), (Bytes{6, 6})) << w.name;
+    }
+}
+
+TEST_F(WorkingImageTest, AChosenLinkIsWrittenThroughWhileItLeadsToTheLoadedFile) {
+    TempDir roms;
+    const std::string target = roms.file("game.bin");
+    writeBytes(target, {1, 2, 3});
+    fs::create_symlink(target, dir.file("GAME.SMC"));
+    name("GAME.SMC");
     image.LoadBaseImage();
     ByteImage copy({4, 5, 6});
     image.WriteWorkCopy(copy);
-    EXPECT_TRUE(image.holdsRunOutput);
-    image.slot.open(dir.file("ok.bin"));
+    EXPECT_EQ(readBytes(target), (Bytes{4, 5, 6}));
+    EXPECT_TRUE(fs::is_symlink(dir.file("GAME.SMC")));
+
+    // The link's file replaced by another: the link now leads elsewhere.
+    fs::rename(target, roms.file("aside.bin"));
+    writeBytes(target, {8, 8, 8});
     EXPECT_THROW(image.WriteBaseImage(), Failure);
-    image.slot.close();
-    image.WriteBaseImage();
-    EXPECT_FALSE(image.holdsRunOutput);
-    EXPECT_FALSE(image.restoreFailed);
-    EXPECT_EQ(readBytes(dir.file("ok.bin")), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(readBytes(target), (Bytes{8, 8, 8}));
+    EXPECT_EQ(readBytes(roms.file("aside.bin")), (Bytes{4, 5, 6}));
+}
+
+TEST_F(WorkingImageTest, WhetherTheFileHoldsTheBaseImageFollowsEveryTransfer) {
+    // A write under the file size limit (in a child process) stops half-way,
+    // as on a full disk.
+    const Bytes original(4096, 0x11);
+    const auto run = [](WorkingImage& image) {
+        ByteImage& copy = image.RefillWorkCopy();
+        copy(4096) = 0x33;
+        image.WriteWorkCopy(copy);
+    };
+    const auto halfWay = [](const std::function<void()>& write) {
+        const FileSizeLimit limit(2048);
+        write();
+    };
+    const struct {
+        const char* what;
+        std::function<void(WorkingImage&)> steps;
+        const char* outcome;
+    } cases[] = {
+        {"the load", [](WorkingImage&) {}, "holds"},
+        {"a run", run, "does not hold"},
+        {"a run, then the base image written back",
+         [&](WorkingImage& image) {
+             run(image);
+             image.WriteBaseImage();
+         },
+         "holds"},
+        {"a run, then its bytes adopted",
+         [&](WorkingImage& image) {
+             run(image);
+             image.ReloadBaseImage();
+         },
+         "holds"},
+        {"a change of the base image, not yet written",
+         [](WorkingImage& image) { image.ChangeBaseImage([](ByteImage& rom) { rom(1) = 0x22; }); },
+         "does not hold"},
+        {"a run whose write fails half-way",
+         [&](WorkingImage& image) { halfWay([&] { run(image); }); },
+         "failed, does not hold"},
+        {"a run, then a write-back that fails half-way",
+         [&](WorkingImage& image) {
+             run(image);
+             halfWay([&] { image.WriteBaseImage(); });
+         },
+         "failed, does not hold"},
+        {"no run, then a write-back that fails half-way (the bytes it wrote were there already)",
+         [&](WorkingImage& image) { halfWay([&] { image.WriteBaseImage(); }); },
+         "failed, holds"},
+    };
+    for (const auto& c : cases) {
+        const std::string outcome = RunInChildProcess([&]() -> std::string {
+            LoadedFile loaded(original);
+            std::string failed;
+            try {
+                c.steps(loaded.image);
+            } catch (const Failure&) {
+                failed = "failed, ";
+            }
+            return failed + (loaded.image.heldFileHoldsBaseImage ? "holds" : "does not hold");
+        });
+        EXPECT_EQ(outcome, c.outcome) << c.what;
+    }
 }
 
 }  // namespace

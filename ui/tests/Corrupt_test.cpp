@@ -363,9 +363,8 @@ TEST_F(CorruptTest, ARefreshThatCannotRestoreTheFileSaysItStillHoldsTheRunsBytes
     choose(form->mnuCorrupt[2]);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
-              "A \"Is a directory\" error has occured in \"mnuCorrupt_Click\".\r\n\r\n"
-              "Kestrel has repaired your file successfully.\r\n"
-              "The file \"" + workingFile + "\" still holds the last run's bytes; the original is saved as \"" +
+              "A \"File replaced while Kestrel had it open\" error has occured in \"mnuCorrupt_Click\".\r\n\r\n"
+              "The file \"" + workingFile + "\" still holds other bytes; the original is saved as \"" +
                   dir.file("GAME .SMC") + "\".");
     EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
     EXPECT_TRUE(platform.ended);
@@ -481,8 +480,10 @@ TEST_F(CorruptTest, AFailingRunIsReportedUnderItsHandlersNameAndRescuesTheImage)
 
         ASSERT_EQ(platform.messages.size(), 1u) << c.nameString;
         EXPECT_EQ(platform.messages[0].title, "Small Oops!");
-        EXPECT_EQ(platform.messages[0].text, std::string("A \"Is a directory\" error has occured in \"") + c.nameString +
-                                                 "\".\r\n\r\nKestrel has repaired your file successfully.");
+        EXPECT_EQ(platform.messages[0].text,
+                  std::string("A \"File replaced while Kestrel had it open\" error has occured in \"") + c.nameString +
+                      "\".\r\n\r\nThe file \"" + workingFile +
+                      "\" still holds other bytes; the original is saved as \"" + dir.file("GAME .SMC") + "\".");
         EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
         EXPECT_TRUE(platform.ended);
         EXPECT_EQ(form->windowTitle().toStdString(), module.image.workingFilePath()) << "no count after a failed write";

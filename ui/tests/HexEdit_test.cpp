@@ -145,8 +145,9 @@ TEST_F(HexEditTest, AFailedSaveIsReportedAsTheSaveHandlers) {
     form->mnuHexEditor_Click(0);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
-              "A \"Is a directory\" error has occured in \"HexEditorCommand1_Click\".\r\n\r\n"
-              "Kestrel has repaired your file successfully.");
+              "A \"File replaced while Kestrel had it open\" error has occured in \"HexEditorCommand1_Click\".\r\n\r\n"
+              "The file \"" + workingFile + "\" still holds other bytes; the original is saved as \"" +
+                  dir.file("GAME .SMC") + "\".");
     EXPECT_EQ(readBytes(dir.file("GAME .SMC")), countingBytes(1000));
     EXPECT_TRUE(platform.ended);
 }
