@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs from the corrupt menu: a listing run, a run without a list, a
 # pattern, Refresh putting the original back, and Save adopting a run's
-# output as the new original.
+# output as the new original once the original as loaded is kept.
 # Usage: runs.sh KESTREL [SCREENSHOT_FOLDER]
 here=$(dirname "$0")
 source "$here/lib.sh"
@@ -50,6 +50,12 @@ corrupt_menu corrupt
 wait_title "$MAIN" "Kestrel - 4 matches!"
 expect_same_file "$ROM" "$listing_result"
 corrupt_menu save
+# The original as loaded is kept before Save gives it up.
+an_original_kept() { compgen -G "$XDG_STATE_HOME/Kestrel/kept/*" >/dev/null; }
+wait_until "the original is kept" an_original_kept
+kept=("$XDG_STATE_HOME"/Kestrel/kept/*)
+expect_equal "${#kept[@]}" 1 "originals kept"
+expect_same_file "${kept[0]}" "$ORIGINAL"
 corrupt_menu refresh
 wait_title "$MAIN" "$ROM"
 expect_same_file "$ROM" "$listing_result"
