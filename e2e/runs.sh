@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs from the corrupt menu: a listing run, a run without a list, a
 # pattern, Refresh putting the original back, and Save adopting a run's
-# output as the new original.
+# output as the new original once the original as loaded is kept.
 # Usage: runs.sh KESTREL [SCREENSHOT_FOLDER]
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/kestrel_window.sh"
 e2e_begin "$@"
+# Save keeps the original as loaded in the state folder's kept/.
+export XDG_STATE_HOME="$E2E_WORK/state"
+KEPT=$XDG_STATE_HOME/Kestrel/kept
 
 # 34 12 is 4660 stored low byte first. Four stand inside the range $8-$80,
 # one beyond it.
@@ -50,6 +53,12 @@ corrupt_menu corrupt
 wait_title "$MAIN" "Kestrel - 4 matches!"
 expect_same_file "$ROM" "$listing_result"
 corrupt_menu save
+# The original as loaded is kept before Save gives it up.
+an_original_kept() { compgen -G "$KEPT/*" >/dev/null; }
+wait_until "the original is kept" an_original_kept
+kept=("$KEPT"/*)
+expect_equal "${#kept[@]}" 1 "originals kept"
+expect_same_file "${kept[0]}" "$ORIGINAL"
 corrupt_menu refresh
 wait_title "$MAIN" "$ROM"
 expect_same_file "$ROM" "$listing_result"

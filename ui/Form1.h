@@ -158,6 +158,13 @@ public:
     void RangeCommand1_Click(int index);
     void RefreshWorkingFile();
     void RestartProgram();
+    // "&Save", "&Open" and a saved hex edit give up the original as loaded:
+    // before the session's first of them it is kept in the kept folder. False,
+    // after a message saying why, when it could not be kept; the step is then
+    // not taken.
+    bool KeepOriginalAsLoaded();
+    // Set once the original as loaded has been kept in this session.
+    bool originalAsLoadedKept = false;
 
     // ---- match list and scroller (Form1_List.cpp) ----
     // The page draw is FScroll1's mouse move; button 1 is the left button alone.

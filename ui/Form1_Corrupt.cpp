@@ -4,12 +4,14 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <ctime>
 
 #include "AddressRange.h"
 #include "CheckList.h"
 #include "ControlColours.h"
 #include "Form1.h"
 #include "ImageButton.h"
+#include "KeptOriginalStore.h"
 #include "LimitedField.h"
 #include "MenuClick.h"
 #include "Narrowing.h"
@@ -19,6 +21,7 @@
 #include "RunRecipe.h"
 #include "RunPreparation.h"
 #include "SearchRun.h"
+#include "StateFolder.h"
 #include "ToggleButton.h"
 
 namespace kestrel {
@@ -62,9 +65,11 @@ void Form1::mnuCorrupt_Click(int index) {
             RefreshWorkingFile();
             break;
         case 6:
+            if (!KeepOriginalAsLoaded()) break;
             RestartProgram();
             break;
         case 7:
+            if (!KeepOriginalAsLoaded()) break;
             runRecorder.BaseImageChanging();
             module.image.ReloadBaseImage();
             runRecorder.BaseImageChanged(module.image);
@@ -95,6 +100,26 @@ void Form1::RestartProgram() {
     EndRecovery(module);
     module.platform.startNewInstance();
     EndProcess(module, 0);
+}
+
+bool Form1::KeepOriginalAsLoaded() {
+    // Until the first of these steps the base image is still the original as
+    // loaded, and a refused step leaves it so: the next attempt keeps it then.
+    if (originalAsLoadedKept) return true;
+    const std::string keptFolder = KeptOriginalsFolderPath();
+    try {
+        MakeStateFolder();
+        const ByteImage& original = module.image.RomImage;
+        KeepOriginal(original.data(), original.bytes().size(), keptFolder, module.image.workingFilePath(),
+                     std::time(nullptr));
+    } catch (const Failure& failure) {
+        // Not the trap's: nothing has changed, so there is nothing to rescue.
+        module.platform.showMessage(OriginalNotKeptMessage(keptFolder, failure.description()),
+                                    OriginalNotKeptTitle, MessageIcon::Warning);
+        return false;
+    }
+    originalAsLoadedKept = true;
+    return true;
 }
 
 void Form1::mnuCorruptOptions_Click(int index) {

@@ -27,6 +27,7 @@ void Form1::HexEditor_KeyPress(std::int16_t key) {
 void Form1::HexEditorCommand1_Click() {
     trap("HexEditorCommand1_Click", [&] {
         if (HexEditor->Tag.isEmpty()) return;
+        if (!KeepOriginalAsLoaded()) return;
         const std::int32_t x = NarrowToInt32(ReadDecimal(HexEditor->Tag.toStdString()));
         const std::string shown = HexEditor->toPlainText().toStdString();
         runRecorder.BaseImageChanging();

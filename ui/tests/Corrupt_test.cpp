@@ -1,18 +1,21 @@
 // The corrupt menu driven through its real menu items on a temporary working
 // file: every kind of run, the range check, the option looks, and Refresh,
-// Save and Open.
+// Save and Open with the original they keep first.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <algorithm>
 #include <filesystem>
 
 #include "CheckList.h"
 #include "ControlColours.h"
 #include "Form1Fixture.h"
+#include "KeptFolder.h"
 #include "ImageButton.h"
 #include "LimitedField.h"
 #include "RichTextBox.h"
+#include "StateFolder.h"
 #include "ToggleButton.h"
 
 namespace kestrel::testing {
@@ -399,6 +402,114 @@ TEST_F(CorruptTest, OpenStartsAFreshInstanceAndEndsWithoutWritingAnything) {
     EXPECT_EQ(platform.exitCode, 0);
     EXPECT_EQ(fileBytes(), corrupted);
     EXPECT_TRUE(platform.messages.empty());
+}
+
+// "&Open" (6) and "&Save" (7) give up the original as loaded: the first of
+// them in a session keeps it in the kept folder.
+class CorruptKeptTest : public CorruptTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override { EmptyKeptFolder(); }
+    void TearDown() override { EmptyKeptFolder(); }
+
+    // Opens the window on rom and runs once: 99 over the 14 15 at address 20.
+    Bytes openAndRun(const Bytes& rom) {
+        openWindow(rom);
+        setFields("0", "3F", "5396", "99");
+        choose(form->mnuCorrupt[0]);
+        return fileBytes();
+    }
+    void expectStepTaken(int item, const Bytes& fileContent) {
+        if (item == 7) {
+            EXPECT_EQ(module.image.RomImage.bytes(), fileContent);
+        } else {
+            EXPECT_EQ(platform.newInstances, 1);
+            EXPECT_TRUE(platform.ended);
+        }
+    }
+    static unsigned modeOf(const std::string& path) {
+        return static_cast<unsigned>(std::filesystem::status(path).permissions());
+    }
+};
+
+TEST_P(CorruptKeptTest, TheOriginalAsLoadedIsKeptBeforeTheStep) {
+    const Bytes rom = countingBytes(64);
+    const Bytes corrupted = openAndRun(rom);
+    const QString caption = form->windowTitle();
+
+    choose(form->mnuCorrupt[GetParam()]);
+    const std::vector<std::string> kept = KeptFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(kept[0]).contains(QRegularExpression("/GAME\\.original-\\d{8}-\\d{6}\\.SMC$")))
+        << kept[0];
+    EXPECT_EQ(readBytes(kept[0]), rom);
+    EXPECT_EQ(modeOf(kept[0]), 0600u);
+    // Nothing on screen tells of it.
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(form->windowTitle(), caption);
+    expectStepTaken(GetParam(), corrupted);
+    EXPECT_EQ(fileBytes(), corrupted);
+}
+
+TEST_P(CorruptKeptTest, AKeptFolderThatCannotBeWrittenRefusesTheStepWithOneLine) {
+    const Bytes rom = countingBytes(64);
+    const Bytes corrupted = openAndRun(rom);
+    ASSERT_FALSE(MakeStateFolder().empty());
+    writeBytes(KeptOriginalsFolderPath(), {0});  // a file where the kept folder goes
+
+    choose(form->mnuCorrupt[GetParam()]);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, KeptFolderBlockedMessage());
+    EXPECT_EQ(platform.messages[0].title, "Kestrel: Original Not Kept");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(fileBytes(), corrupted);
+    EXPECT_EQ(module.image.RomImage.bytes(), rom);
+    EXPECT_FALSE(platform.ended) << "a refusal is no failure";
+    EXPECT_EQ(platform.newInstances, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("GAME .SMC"))) << "nor a rescue";
+
+    // Once the kept folder can be made, the same step keeps the original and goes ahead.
+    std::filesystem::remove(KeptOriginalsFolderPath());
+    choose(form->mnuCorrupt[GetParam()]);
+    ASSERT_EQ(KeptFiles().size(), 1u);
+    EXPECT_EQ(readBytes(KeptFiles()[0]), rom);
+    EXPECT_EQ(platform.messages.size(), 1u);
+    expectStepTaken(GetParam(), corrupted);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenAndSave, CorruptKeptTest, ::testing::Values(6, 7),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 6 ? "Open" : "Save");
+                         });
+
+TEST_F(CorruptTest, AnOriginalIsKeptOnceWhateverTheSavesAndSessions) {
+    EmptyKeptFolder();
+    const Bytes rom = countingBytes(64);
+    openWindow(rom);
+    setFields("0", "3F", "5396", "99");  // 14 15 at address 20
+    choose(form->mnuCorrupt[0]);
+    choose(form->mnuCorrupt[7]);
+    const std::vector<std::string> kept = KeptFiles();
+    ASSERT_EQ(kept.size(), 1u);
+
+    // A later Save gives up only what the first one adopted: nothing more is kept.
+    setFields("0", "3F", "6424", "77");  // 18 19 at address 24
+    choose(form->mnuCorrupt[0]);
+    const Bytes twice = fileBytes();
+    ASSERT_EQ(twice[24], 77);
+    choose(form->mnuCorrupt[7]);
+    EXPECT_EQ(module.image.RomImage.bytes(), twice);
+    EXPECT_EQ(KeptFiles(), kept);
+    EXPECT_EQ(readBytes(kept[0]), rom);
+
+    // Another session on the same original finds it kept already.
+    form.reset();
+    openWindow(rom, "OTHER.BIN");
+    setFields("0", "3F", "5396", "99");
+    choose(form->mnuCorrupt[0]);
+    choose(form->mnuCorrupt[7]);
+    EXPECT_EQ(KeptFiles(), kept);
+    EXPECT_TRUE(platform.messages.empty());
+    EmptyKeptFolder();
 }
 
 TEST_F(CorruptTest, EntriesThatOpenSubmenusKeepTheButtonPressedLooking) {

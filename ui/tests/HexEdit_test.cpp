@@ -5,10 +5,12 @@
 #include "CheckList.h"
 #include "DrawnScroller.h"
 #include "Form1Fixture.h"
+#include "KeptFolder.h"
 #include "ImageButton.h"
 #include "LimitedField.h"
 #include "ListingRun.h"
 #include "RichTextBox.h"
+#include "StateFolder.h"
 
 namespace kestrel::testing {
 namespace {
@@ -150,6 +152,55 @@ TEST_F(HexEditTest, AFailedSaveIsReportedAsTheSaveHandlers) {
                   dir.file("GAME .SMC") + "\".");
     EXPECT_EQ(readBytes(dir.file("GAME .SMC")), countingBytes(1000));
     EXPECT_TRUE(platform.ended);
+}
+
+// A saved edit gives up the original as loaded: the session's first keeps it.
+class HexEditKeptTest : public HexEditTest {
+protected:
+    void SetUp() override {
+        EmptyKeptFolder();
+        HexEditTest::SetUp();
+    }
+    void TearDown() override { EmptyKeptFolder(); }
+    void editAndSave(const char* address, const QString& digits) {
+        goTo(address);
+        form->HexEditor->setCursorPosition(14);  // the shown byte
+        type(digits);
+        form->mnuHexEditor_Click(0);
+    }
+};
+
+TEST_F(HexEditKeptTest, TheSessionsFirstSavedEditKeepsTheOriginalAsLoaded) {
+    editAndSave("1F4", QStringLiteral("41"));
+    std::vector<std::string> kept = KeptFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].ends_with(".SMC") && kept[0].find("/GAME.original-") != std::string::npos) << kept[0];
+    EXPECT_EQ(readBytes(kept[0]), countingBytes(1000));
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(fileBytes()[0x1F4], 0x41);
+
+    editAndSave("10", QStringLiteral("42"));
+    EXPECT_EQ(fileBytes()[0x10], 0x42);
+    EXPECT_EQ(KeptFiles(), kept);
+    EXPECT_EQ(readBytes(kept[0]), countingBytes(1000));
+}
+
+TEST_F(HexEditKeptTest, AnEditIsNotSavedWhenTheOriginalCannotBeKept) {
+    ASSERT_FALSE(MakeStateFolder().empty());
+    writeBytes(KeptOriginalsFolderPath(), {0});  // a file where the kept folder goes
+    editAndSave("1F4", QStringLiteral("41"));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, KeptFolderBlockedMessage());
+    EXPECT_FALSE(platform.ended);
+    EXPECT_EQ(fileBytes(), countingBytes(1000));
+    EXPECT_EQ(module.image.RomImage.bytes(), countingBytes(1000));
+    EXPECT_EQ(shown().mid(14, 2), QStringLiteral("41")) << "the typed digits stay for another try";
+
+    std::filesystem::remove(KeptOriginalsFolderPath());
+    form->mnuHexEditor_Click(0);
+    EXPECT_EQ(fileBytes()[0x1F4], 0x41);
+    ASSERT_EQ(KeptFiles().size(), 1u);
+    EXPECT_EQ(readBytes(KeptFiles()[0]), countingBytes(1000));
 }
 
 TEST_F(HexEditTest, GoToAnswers) {
