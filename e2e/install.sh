@@ -20,7 +20,9 @@ for program in kestrel kestrel-batch; do
 done
 desktop=$prefix/share/applications/kestrel.desktop
 [ -f "$desktop" ] || fail "no desktop entry in share/applications"
-desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+validation=$(desktop-file-validate "$desktop" 2>&1) || fail "the desktop entry is not valid: $validation"
+[ -z "$validation" ] || fail "desktop-file-validate has remarks: $validation"
+grep -qx 'Categories=Utility;' "$desktop" || fail "the desktop entry is not in the Utility category"
 grep -qx 'Exec=kestrel %f' "$desktop" || fail "the desktop entry does not start kestrel with the file"
 grep -qx 'Icon=kestrel' "$desktop" || fail "the desktop entry names no kestrel icon"
 
@@ -40,6 +42,7 @@ metainfo=$prefix/share/metainfo/io.github.kestrel_rom.Kestrel.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >"$E2E_WORK/appstream.log" 2>&1 ||
     fail "the metainfo is not valid: $(cat "$E2E_WORK/appstream.log")"
 grep -q '<launchable type="desktop-id">kestrel.desktop</launchable>' "$metainfo" || fail "the metainfo does not name kestrel.desktop"
+grep -q '<category>Utility</category>' "$metainfo" || fail "the metainfo is not in the Utility category"
 grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo names no MIT licence"
 grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no screenshot"
 
