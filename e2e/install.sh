@@ -73,6 +73,12 @@ for page in kestrel kestrel-batch; do
     grep -q "^NAME" "$E2E_WORK/$page.txt" || fail "$page(1) has no NAME section"
     grep -q -- "--version" "$E2E_WORK/$page.txt" || fail "$page(1) does not describe --version"
 done
+for section in "THE MAIN WINDOW" KEYS ENVIRONMENT SIGNALS "EXIT STATUS" FILES; do
+    grep -qx "$section" "$E2E_WORK/kestrel.txt" || fail "kestrel(1) has no $section section"
+done
+for name in XDG_CONFIG_HOME XDG_STATE_HOME runs.log recovery/ kept/ SIGTERM; do
+    grep -q "$name" "$E2E_WORK/kestrel.txt" || fail "kestrel(1) does not mention $name"
+done
 
 scenario "the bash completion of kestrel-batch: options, pattern names, files"
 completion=$prefix/share/bash-completion/completions/kestrel-batch
