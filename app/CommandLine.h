@@ -14,8 +14,8 @@ struct CommandLine {
     Action action = Action::ShowChooser;
     QString file;         // the file to open, absolute (OpenFile)
     QString standardOut;  // printed before ending (Exit): help or version
-    QString standardErr;  // one line when the command line or the file is wrong (Exit)
-    int exitCode = 0;     // (Exit) 0 after help or version, 2 after a wrong command line
+    QString standardErr;  // one line when the command line or the file is wrong, or no display (Exit)
+    int exitCode = 0;     // (Exit) 0 after help or version, 2 otherwise
 };
 
 inline constexpr int CommandLineUsageError = 2;
