@@ -21,19 +21,63 @@ CommandLine Ending(int exitCode, const QString& out, const QString& err) {
     return command;
 }
 
+const QStringList kQtValueOptions{QStringLiteral("platform"),        QStringLiteral("display"),
+                                  QStringLiteral("style"),           QStringLiteral("stylesheet"),
+                                  QStringLiteral("platformtheme"),   QStringLiteral("geometry"),
+                                  QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"),
+                                  QStringLiteral("qwindowicon")};
+
 // Qt's own start-up options (the platform plugin, the X display, the style)
 // are taken by QApplication later; they pass here unseen so that they keep
 // working as in any Qt program.
 void AddQtPassThroughOptions(QCommandLineParser& parser) {
-    for (const char* name : {"platform", "display", "style", "stylesheet", "platformtheme", "geometry",
-                             "qwindowgeometry", "qwindowtitle", "qwindowicon"}) {
-        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    for (const QString& name : kQtValueOptions) {
+        QCommandLineOption option(name, QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
     QCommandLineOption reverse(QStringLiteral("reverse"));
     reverse.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(reverse);
+}
+
+QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+// An option's name as the parser knows it: "--name=value" and "-name" give "name".
+QString OptionName(const QString& argument) {
+    QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    return name.left(name.indexOf(QLatin1Char('=')));
+}
+
+// The one line for a command line the parser refused, in kestrel-batch's
+// words rather than Qt's, naming the option as it was typed.
+QString RefusalOf(const QCommandLineParser& parser, const QStringList& arguments) {
+    const QStringList unknown = parser.unknownOptionNames();
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QStringLiteral("--"); ++i) {
+        const QString& argument = arguments[i];
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QStringLiteral("-")) continue;
+        const QString name = OptionName(argument);
+        if (!unknown.isEmpty()) {
+            if (name == unknown.first()) return QStringLiteral("unknown option ") + Quoted(argument);
+        } else if (argument.contains(QLatin1Char('=')) && !kQtValueOptions.contains(name)) {
+            return argument.left(argument.indexOf(QLatin1Char('='))) + QStringLiteral(" takes no value, not ") +
+                   Quoted(argument);
+        } else if (kQtValueOptions.contains(name) && !argument.contains(QLatin1Char('=')) &&
+                   i + 1 == arguments.size()) {
+            return argument + QStringLiteral(" needs a value");
+        }
+    }
+    return parser.errorText();
+}
+
+// QApplication aborts the process when it finds no display; Kestrel ends
+// before that with one line. A platform or X display named by Qt's own
+// options or QT_QPA_PLATFORM (offscreen, say) is Qt's to try.
+bool DisplayMissing(const QCommandLineParser& parser, const QProcessEnvironment& environment) {
+    if (parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"))) return false;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!environment.value(QString::fromLatin1(name)).isEmpty()) return false;
+    return true;
 }
 
 }  // namespace
@@ -55,7 +99,7 @@ QString WorkingFileProblem(const QString& file) {
     return QString();
 }
 
-CommandLine DecideCommandLine(const QStringList& arguments) {
+CommandLine DecideCommandLine(const QStringList& arguments, const QProcessEnvironment& environment) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Corrupts a ROM file in a controlled and reversible way.\n"
@@ -70,7 +114,10 @@ CommandLine DecideCommandLine(const QStringList& arguments) {
     AddQtPassThroughOptions(parser);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The ROM file to open."), QStringLiteral("[FILE]"));
 
-    if (!parser.parse(arguments)) return Ending(CommandLineUsageError, {}, ErrorLine(parser.errorText()));
+    if (!parser.parse(arguments)) {
+        return Ending(CommandLineUsageError, {},
+                      ErrorLine(RefusalOf(parser, arguments) + QStringLiteral(" (see kestrel --help)")));
+    }
     if (parser.isSet(help)) return Ending(0, parser.helpText(), {});
     if (parser.isSet(version)) {
         return Ending(0, kProgram + QStringLiteral(" " KESTREL_VERSION "\n"), {});
@@ -82,11 +129,18 @@ CommandLine DecideCommandLine(const QStringList& arguments) {
                       ErrorLine(QStringLiteral("one FILE at most, got %1 (see kestrel --help)").arg(files.size())));
     }
     CommandLine command;
-    if (files.isEmpty()) return command;
-    const QString problem = WorkingFileProblem(files.first());
-    if (!problem.isEmpty()) return Ending(CommandLineUsageError, {}, ErrorLine(files.first() + QStringLiteral(": ") + problem));
-    command.action = CommandLine::Action::OpenFile;
-    command.file = QFileInfo(files.first()).absoluteFilePath();
+    if (!files.isEmpty()) {
+        const QString problem = WorkingFileProblem(files.first());
+        if (!problem.isEmpty())
+            return Ending(CommandLineUsageError, {}, ErrorLine(files.first() + QStringLiteral(": ") + problem));
+        command.action = CommandLine::Action::OpenFile;
+        command.file = QFileInfo(files.first()).absoluteFilePath();
+    }
+    if (DisplayMissing(parser, environment)) {
+        return Ending(CommandLineUsageError, {},
+                      ErrorLine(QStringLiteral("no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                                               "start it from a desktop session")));
+    }
     return command;
 }
 
@@ -94,7 +148,7 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     // A copy of argc: QCoreApplication keeps a reference to it.
     int count = argc;
     const QCoreApplication probe(count, argv);
-    return DecideCommandLine(QCoreApplication::arguments());
+    return DecideCommandLine(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment());
 }
 
 }  // namespace kestrel

@@ -1,8 +1,9 @@
 #pragma once
 // What `kestrel` was asked to do on its command line: show the chooser, open
 // one given file directly, or just print something and end. Decided before any
-// window exists, so that help, the version and a bad file need no display and
-// touch nothing.
+// window exists, so that help, the version, a bad file and a missing display
+// touch nothing and end with one line instead of Qt's abort.
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -13,14 +14,15 @@ struct CommandLine {
     Action action = Action::ShowChooser;
     QString file;         // the file to open, absolute (OpenFile)
     QString standardOut;  // printed before ending (Exit): help or version
-    QString standardErr;  // one line when the command line or the file is wrong (Exit)
-    int exitCode = 0;     // (Exit) 0 after help or version, 2 after a wrong command line
+    QString standardErr;  // one line when the command line or the file is wrong, or no display (Exit)
+    int exitCode = 0;     // (Exit) 0 after help or version, 2 otherwise
 };
 
 inline constexpr int CommandLineUsageError = 2;
 
-// arguments as QCoreApplication::arguments() gives them, the program first.
-CommandLine DecideCommandLine(const QStringList& arguments);
+// arguments as QCoreApplication::arguments() gives them, the program first;
+// environment is the process's, where Qt looks for a display.
+CommandLine DecideCommandLine(const QStringList& arguments, const QProcessEnvironment& environment);
 
 // Why FILE cannot be Kestrel's working file, or "" when it can: it must be an
 // existing regular file (links followed), not empty, readable and writable.

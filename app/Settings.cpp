@@ -1,10 +1,14 @@
 #include "Settings.h"
 
 #include <QAction>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "DurableFile.h"
 #include "FileSlot.h"
+#include "FileTransfer.h"
 #include "Form1.h"
 #include "HexText.h"
 #include "LimitedField.h"
@@ -24,17 +28,44 @@ std::string UnusableSettingsText(const std::string& path, const std::string& why
            "), so it starts with the default settings.";
 }
 
+// Reading never writes: a settings file the user made read-only reads as
+// well as any. A missing file is created empty, as a first start always left
+// one behind, but only by an exclusive create, which never follows a link: a
+// link to nothing reads as an empty file and creates nothing where it points.
+// The open does not wait on a FIFO; anything but a regular file is refused.
+std::size_t ReadSettingsBytes(const std::string& path, SettingsRecord::Bytes& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int openError = errno;
+        if (openError != ENOENT) throw Failure::fromErrno(openError);
+        const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (created >= 0) ::close(created);
+        else if (errno != EEXIST) throw Failure::fromErrno(errno);
+        return 0;
+    }
+    struct stat st {};
+    const int statResult = ::fstat(fd, &st);
+    const int statError = errno;
+    std::int64_t length = -1;
+    int readError = 0;
+    if (statResult == 0 && S_ISREG(st.st_mode)) {
+        length = ReadUpTo(fd, bytes.data(), static_cast<std::int64_t>(bytes.size()), 0);
+        readError = errno;
+    }
+    ::close(fd);
+    if (statResult != 0) throw Failure::fromErrno(statError);
+    if (!S_ISREG(st.st_mode))
+        throw Failure(Failure::FileError, S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file");
+    if (length < 0) throw Failure::fromErrno(readError);
+    return static_cast<std::size_t>(length);
+}
+
 }  // namespace
 
 SettingsRecord ReadSettingsFile(Module1& module, const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw Failure(Failure::FileError, S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file");
-    FileSlot& slot = module.image.slot;
-    slot.open(path);
+    if (module.image.slot.isOpen()) throw Failure::fileAlreadyOpen();
     SettingsRecord::Bytes bytes{};
-    const std::size_t length = slot.readUpTo(bytes.data(), bytes.size());
-    slot.close();
+    const std::size_t length = ReadSettingsBytes(path, bytes);
     SettingsRecord settings = SettingsRecord::decode(bytes.data(), length);
     module.HexLines = settings.hexLines;
     return settings;
@@ -54,7 +85,9 @@ void ReadAndApplySettingsFile(Form1& form, const std::string& path) {
     ApplySettings(form, settings);
 }
 
-void ApplySettings(Form1& form, const SettingsRecord& settings) {
+void ApplySettings(Form1& form, const SettingsRecord& stored) {
+    const SettingsRecord settings =
+        stored.withUnusableNumbersCleared(static_cast<std::int64_t>(form.module.image.MaxAddress) + 1);
     if (settings.oneByteSearch == 1) form.mnuCorruptOptions_Click(0);
     if (settings.pattern <= 4) form.mnuPatterns_Click(settings.pattern);
     if (settings.increaseInverted == 1) form.mnuCorruptOptions_Click(3);

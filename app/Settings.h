@@ -12,9 +12,10 @@ namespace kestrel {
 class Form1;
 struct Module1;
 
-// Opens the file in the file slot (a missing one is created empty) and reads
-// it; the line count goes straight into HexLines. Anything at the path but a
-// regular file (a FIFO would block the read for ever) is a failure.
+// Reads the file through a read-only open of its own, while the file slot is
+// free (a busy slot is the "file already open" failure); a missing file is
+// created empty, never through a link. The line count goes straight into
+// HexLines. Anything at the path but a regular file is a failure.
 SettingsRecord ReadSettingsFile(Module1& module, const std::string& path);
 
 // The last load step. A settings file Kestrel cannot use (a folder, a FIFO,
@@ -30,7 +31,8 @@ void ReadAndApplySettingsFile(Form1& form, const std::string& path);
 void WriteSettingsFile(const SettingsRecord& settings, const std::string& path);
 
 // A damaged file must not lock the user out: a pattern above 4 or an
-// extra-byte position above 2 leaves that option as laid out.
+// extra-byte position above 2 leaves that option as laid out, and an address
+// outside the loaded file or a value outside 0-99999 shows as 0.
 void ApplySettings(Form1& form, const SettingsRecord& settings);
 
 // What the window holds now, as the file stores it.

@@ -16,6 +16,12 @@ std::int32_t getInt32(const std::uint8_t* at) {
     return static_cast<std::int32_t>(u);
 }
 
+constexpr std::int32_t LargestValue = 99999;
+
+std::int32_t zeroUnlessWithin(std::int32_t number, std::int64_t highest) {
+    return number >= 0 && number <= highest ? number : 0;
+}
+
 }  // namespace
 
 SettingsRecord::Bytes SettingsRecord::encode() const {
@@ -47,6 +53,16 @@ SettingsRecord SettingsRecord::decode(const std::uint8_t* bytes, std::size_t len
     r.value = getInt32(&b[13]);
     r.change = getInt32(&b[17]);
     r.to = getInt32(&b[21]);
+    return r;
+}
+
+SettingsRecord SettingsRecord::withUnusableNumbersCleared(std::int64_t fileSize) const {
+    SettingsRecord r = *this;
+    r.start = zeroUnlessWithin(start, fileSize);
+    r.end = zeroUnlessWithin(end, fileSize);
+    r.value = zeroUnlessWithin(value, LargestValue);
+    r.change = zeroUnlessWithin(change, LargestValue);
+    r.to = zeroUnlessWithin(to, LargestValue);
     return r;
 }
 

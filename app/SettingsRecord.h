@@ -25,6 +25,12 @@ struct SettingsRecord {
     // A shorter file reads 0 past its end.
     static SettingsRecord decode(const std::uint8_t* bytes, std::size_t length);
 
+    // A damaged or foreign file may hold numbers the window cannot work
+    // with: an address outside a file of fileSize bytes (below 0 or past its
+    // end) or a value outside 0-99999, what the five-digit value fields take.
+    // Each such number reads as 0, as in a new file; the rest stays.
+    SettingsRecord withUnusableNumbersCleared(std::int64_t fileSize) const;
+
     bool operator==(const SettingsRecord&) const = default;
 };
 

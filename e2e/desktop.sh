@@ -2,8 +2,8 @@
 # Kestrel started the way a desktop starts it: `kestrel FILE` (a file
 # manager's "Open with") opens the file straight into the main window; a
 # FILE Kestrel cannot work on ends with status 2 before any window; --help
-# and --version print and end; the main window opens centred on the screen,
-# its frame included.
+# and --version print and end; without a display it ends with one line before
+# Qt starts; the main window opens centred on the screen, its frame included.
 # Usage: desktop.sh KESTREL [SCREENSHOT_FOLDER]
 here=$(dirname "$0")
 source "$here/lib.sh"
@@ -102,4 +102,33 @@ grep -q -- '--version' "$E2E_WORK/out" || fail "--help does not list --version: 
 status=0
 env -u DISPLAY "$program" --no-such-option >"$E2E_WORK/out" 2>"$E2E_WORK/err" || status=$?
 expect_equal "$status" 2 "status of an unknown option"
-expect_equal "$(cat "$E2E_WORK/err")" "kestrel: Unknown option 'no-such-option'." "the unknown option's line"
+expect_equal "$(cat "$E2E_WORK/err")" 'kestrel: unknown option "--no-such-option" (see kestrel --help)' \
+    "the unknown option's line"
+
+scenario "no display: one line and status 2 before Qt starts, the file and settings untouched"
+new_working_file 64
+rm -f "$(settings_of "$program")"
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+for arguments in "$ROM" ""; do
+    status=0
+    timeout 20 "${no_display[@]}" "$program" $arguments >"$E2E_WORK/out" 2>"$E2E_WORK/err" || status=$?
+    expect_equal "$status" 2 "status without a display (arguments: '$arguments')"
+    expect_equal "$(cat "$E2E_WORK/err")" \
+        "kestrel: no display found (DISPLAY and WAYLAND_DISPLAY are unset); start it from a desktop session" \
+        "the line without a display"
+    [ ! -s "$E2E_WORK/out" ] || fail "standard output without a display: $(cat "$E2E_WORK/out")"
+done
+expect_same_file "$ROM" "$ORIGINAL"
+[ ! -e "$(settings_of "$program")" ] || fail "a settings file was written without a display"
+# scripts/run says the same before it builds anything.
+status=0
+"${no_display[@]}" "$here/../scripts/run" >"$E2E_WORK/out" 2>"$E2E_WORK/err" || status=$?
+expect_equal "$status" 2 "status of scripts/run without a display"
+expect_equal "$(wc -l <"$E2E_WORK/err")" 1 "lines from scripts/run without a display"
+
+scenario "a platform named on the command line needs no display variable"
+start_kestrel env "$FOLDER" -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" -platform offscreen "$ROM"
+wait_until "the offscreen kestrel has loaded the file" test -e "$(settings_of "$program")"
+kill -TERM "$KESTREL_PID"
+wait_kestrel_ended 0
+expect_same_file "$ROM" "$ORIGINAL"

@@ -20,7 +20,9 @@ for program in kestrel kestrel-batch; do
 done
 desktop=$prefix/share/applications/kestrel.desktop
 [ -f "$desktop" ] || fail "no desktop entry in share/applications"
-desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+validation=$(desktop-file-validate "$desktop" 2>&1) || fail "the desktop entry is not valid: $validation"
+[ -z "$validation" ] || fail "desktop-file-validate has remarks: $validation"
+grep -qx 'Categories=Utility;' "$desktop" || fail "the desktop entry is not in the Utility category"
 grep -qx 'Exec=kestrel %f' "$desktop" || fail "the desktop entry does not start kestrel with the file"
 grep -qx 'Icon=kestrel' "$desktop" || fail "the desktop entry names no kestrel icon"
 
@@ -40,6 +42,7 @@ metainfo=$prefix/share/metainfo/io.github.kestrel_rom.Kestrel.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >"$E2E_WORK/appstream.log" 2>&1 ||
     fail "the metainfo is not valid: $(cat "$E2E_WORK/appstream.log")"
 grep -q '<launchable type="desktop-id">kestrel.desktop</launchable>' "$metainfo" || fail "the metainfo does not name kestrel.desktop"
+grep -q '<category>Utility</category>' "$metainfo" || fail "the metainfo is not in the Utility category"
 grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo names no MIT licence"
 grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no screenshot"
 
@@ -69,6 +72,12 @@ for page in kestrel kestrel-batch; do
     [ -z "$warnings" ] || fail "$page(1) renders with warnings: $warnings"
     grep -q "^NAME" "$E2E_WORK/$page.txt" || fail "$page(1) has no NAME section"
     grep -q -- "--version" "$E2E_WORK/$page.txt" || fail "$page(1) does not describe --version"
+done
+for section in "THE MAIN WINDOW" KEYS ENVIRONMENT SIGNALS "EXIT STATUS" FILES; do
+    grep -qx "$section" "$E2E_WORK/kestrel.txt" || fail "kestrel(1) has no $section section"
+done
+for name in XDG_CONFIG_HOME XDG_STATE_HOME runs.log recovery/ kept/ SIGTERM; do
+    grep -q "$name" "$E2E_WORK/kestrel.txt" || fail "kestrel(1) does not mention $name"
 done
 
 scenario "the bash completion of kestrel-batch: options, pattern names, files"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: `cpack -G DEB` makes one .deb whose control data,
 # file list and binaries are checked, and which lintian passes without
-# errors. Run as root where no kestrel package is installed yet (CI), it is
-# also installed with apt, started, and removed again.
+# errors or hardening notes. Run as root where no kestrel package is
+# installed yet (CI), it is also installed with apt, started, and removed
+# again.
 # Usage: package.sh BUILD_DIR
 here=$(dirname "$0")
 source "$here/lib.sh"
@@ -64,12 +65,15 @@ for program in kestrel kestrel-batch; do
 done
 grep -q 'License: MIT' "$E2E_WORK/unpacked/usr/share/doc/kestrel/copyright" || fail "the copyright file names no MIT licence"
 
-scenario "lintian finds no errors"
+scenario "lintian finds no errors and no hardening notes"
 status=0
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$E2E_WORK/lintian.log" 2>&1 || status=$?
+# --display-info: some hardening tags (fortify functions, bindnow) are notes.
+lintian --fail-on error --display-info --tag-display-limit 0 "$deb" >"$E2E_WORK/lintian.log" 2>&1 || status=$?
 sed 's/^/    /' "$E2E_WORK/lintian.log" >&2
 expect_equal "$status" 0 "lintian's status"
 ! grep -q '^E:' "$E2E_WORK/lintian.log" || fail "lintian reports errors"
+! grep -q ' hardening-' "$E2E_WORK/lintian.log" ||
+    fail "lintian has hardening notes: $(grep ' hardening-' "$E2E_WORK/lintian.log")"
 
 if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
     e2e_log "not root: the package is not installed (that part runs in CI)"

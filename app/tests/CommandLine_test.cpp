@@ -16,9 +16,16 @@ using testing::TempDir;
 using testing::writeBytes;
 namespace fs = std::filesystem;
 
-CommandLine Decide(QStringList arguments) {
+// An environment with an X display, as a desktop session gives.
+QProcessEnvironment DesktopSession() {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
+    return environment;
+}
+
+CommandLine Decide(QStringList arguments, const QProcessEnvironment& environment = DesktopSession()) {
     arguments.prepend(QStringLiteral("kestrel"));
-    return DecideCommandLine(arguments);
+    return DecideCommandLine(arguments, environment);
 }
 
 TEST(CommandLineTest, HelpAndVersionPrintAndEndWell) {
@@ -50,10 +57,12 @@ TEST(CommandLineTest, AWrongCommandLineGetsOneLineAndStatusTwo) {
         QStringList arguments;
         std::string error;
     } cases[] = {
-        {{QStringLiteral("--bogus")}, "kestrel: Unknown option 'bogus'.\n"},
-        {{QStringLiteral("--help-all")}, "kestrel: Unknown option 'help-all'.\n"},
-        {{QStringLiteral("-x"), a}, "kestrel: Unknown option 'x'.\n"},
-        {{QStringLiteral("-platform")}, "kestrel: Missing value after '-platform'.\n"},
+        {{QStringLiteral("--bogus")}, "kestrel: unknown option \"--bogus\" (see kestrel --help)\n"},
+        {{QStringLiteral("--help-all")}, "kestrel: unknown option \"--help-all\" (see kestrel --help)\n"},
+        {{QStringLiteral("-x"), a}, "kestrel: unknown option \"-x\" (see kestrel --help)\n"},
+        {{a, QStringLiteral("--bogus=1")}, "kestrel: unknown option \"--bogus=1\" (see kestrel --help)\n"},
+        {{QStringLiteral("-platform")}, "kestrel: -platform needs a value (see kestrel --help)\n"},
+        {{QStringLiteral("--help=all")}, "kestrel: --help takes no value, not \"--help=all\" (see kestrel --help)\n"},
         {{a, b}, "kestrel: one FILE at most, got 2 (see kestrel --help)\n"},
     };
     for (const auto& c : cases) {
@@ -63,6 +72,52 @@ TEST(CommandLineTest, AWrongCommandLineGetsOneLineAndStatusTwo) {
         EXPECT_EQ(command.standardErr.toStdString(), c.error);
         EXPECT_TRUE(command.standardOut.isEmpty());
     }
+}
+
+// Without a display QApplication would abort (status 134): Kestrel ends first
+// with one line, unless Qt was told where to show the window.
+TEST(CommandLineTest, NoDisplayGetsOneLineAndStatusTwoBeforeQtStarts) {
+    TempDir dir;
+    writeBytes(dir.file("GAME.SMC"), {1, 2, 3});
+    const QString game = QString::fromStdString(dir.file("GAME.SMC"));
+    const QString noDisplay = QStringLiteral(
+        "kestrel: no display found (DISPLAY and WAYLAND_DISPLAY are unset); start it from a desktop session\n");
+    const struct {
+        const char* what;
+        QStringList environment;  // NAME=value
+        QStringList arguments;
+        Action action;
+    } cases[] = {
+        {"nothing set, a file", {}, {game}, Action::Exit},
+        {"nothing set, the chooser", {}, {}, Action::Exit},
+        {"empty values count as unset", {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}, {game}, Action::Exit},
+        {"an X display", {"DISPLAY=:1"}, {game}, Action::OpenFile},
+        {"a Wayland display", {"WAYLAND_DISPLAY=wayland-0"}, {}, Action::ShowChooser},
+        {"a platform in the environment", {"QT_QPA_PLATFORM=offscreen"}, {game}, Action::OpenFile},
+        {"a platform option", {}, {"-platform", "offscreen", game}, Action::OpenFile},
+        {"a platform option, two dashes", {}, {"--platform", "offscreen"}, Action::ShowChooser},
+        {"an X display option", {}, {"-display", ":1"}, Action::ShowChooser},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment environment;
+        for (const QString& setting : c.environment)
+            environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+        const CommandLine command = Decide(c.arguments, environment);
+        EXPECT_EQ(command.action, c.action) << c.what;
+        if (c.action == Action::Exit) {
+            EXPECT_EQ(command.exitCode, CommandLineUsageError) << c.what;
+            EXPECT_EQ(command.standardErr, noDisplay) << c.what;
+        } else {
+            EXPECT_TRUE(command.standardErr.isEmpty()) << c.what;
+        }
+    }
+    // Help, the version and a wrong command line never need a display.
+    EXPECT_EQ(Decide({QStringLiteral("--version")}, {}).exitCode, 0);
+    EXPECT_EQ(Decide({QStringLiteral("--help")}, {}).exitCode, 0);
+    EXPECT_EQ(Decide({QStringLiteral("--bogus")}, {}).standardErr.toStdString(),
+              "kestrel: unknown option \"--bogus\" (see kestrel --help)\n");
+    EXPECT_EQ(Decide({QStringLiteral("missing.smc")}, {}).standardErr.toStdString(),
+              "kestrel: missing.smc: no such file\n");
 }
 
 TEST(CommandLineTest, NoFileShowsTheChooserAndQtOptionsPassThrough) {

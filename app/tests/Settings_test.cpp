@@ -2,10 +2,18 @@
 
 #include <QAction>
 #include <QLabel>
+#include <array>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <random>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include "AddressRange.h"
 #include "Form1Fixture.h"
 #include "LimitedField.h"
 #include "RichTextBox.h"
@@ -81,7 +89,8 @@ TEST_F(SettingsTest, FirstStartCreatesAnEmptyFileAndShowsTheDefaults) {
 }
 
 TEST_F(SettingsTest, EveryFieldSurvivesARestart) {
-    const auto rom = countingBytes(256);
+    // Large enough for the End below to lie inside the file.
+    const auto rom = countingBytes(0x1A2B3C);
     loadWithSettings(rom);
     form->mnuCorruptOptions_Click(0);  // 1-byte search on
     form->mnuPatterns_Click(4);        // Sloped
@@ -136,19 +145,67 @@ TEST_F(SettingsTest, UnmatchedLineCountIsKeptAndStoredAgain) {
     EXPECT_EQ(readBytes(settingsPath()).at(4), 4);
 }
 
-TEST_F(SettingsTest, NegativeAndLongStoredNumbersAreShownWhole) {
-    SettingsRecord stored;
-    stored.start = 0x12345678;
-    stored.end = -2;
-    stored.value = -5;
-    stored.change = 1234567;
-    const auto bytes = stored.encode();
-    writeBytes(settingsPath(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    loadWithSettings(countingBytes(64));
-    EXPECT_EQ(form->Text1->text(), "12345678");
-    EXPECT_EQ(form->Text2->text(), "FFFFFFFE");
-    EXPECT_EQ(form->Text3->text(), "-5");
-    EXPECT_EQ(form->Text4->text(), "1234567");
+// Numbers the window cannot work with read as 0 and the rest stays: left as
+// stored they showed 7-8 digits and the first Corrupt ended in "Small Oops!".
+TEST_F(SettingsTest, NumbersOutsideTheFileOrTheValueFieldsReadAsZero) {
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        const char* what;
+        std::size_t fileSize;
+        std::int32_t start, end, value, change, to;
+        std::array<const char*, 5> shown;  // Start, End, the extra value, Change, To
+    } cases[] = {
+        {"all usable", 256, 0x10, 0x80, 7, 4660, 99999, {"10", "80", "7", "4660", "99999"}},
+        {"End at the file's size", 256, 0, 0x100, 0, 0, 0, {"0", "100", "0", "0", "0"}},
+        {"End past the file", 256, 0x10, 0x101, 1, 2, 3, {"10", "0", "1", "2", "3"}},
+        {"negative Start", 256, -1, 0x80, 1, 2, 3, {"0", "80", "1", "2", "3"}},
+        {"both far out", 256, 0x12345678, lowest, 5, 5, 5, {"0", "0", "5", "5", "5"}},
+        {"negative values", 256, 0, 0x80, -5, -1, lowest, {"0", "80", "0", "0", "0"}},
+        {"values past five digits", 256, 0, 0x80, 100000, 1234567, highest, {"0", "80", "0", "0", "0"}},
+        {"seven digits in a file over 16 MiB", 0x1000010, 0x1000000, 0x100000F, 0, 4660, 1,
+         {"1000000", "100000F", "0", "4660", "1"}},
+    };
+    for (const auto& c : cases) {
+        SettingsRecord stored;
+        stored.oneByteSearch = 1;
+        stored.hexLines = 5;
+        stored.start = c.start;
+        stored.end = c.end;
+        stored.value = c.value;
+        stored.change = c.change;
+        stored.to = c.to;
+        const auto bytes = stored.encode();
+        writeBytes(settingsPath(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        restart(countingBytes(c.fileSize));
+
+        const LimitedField* fields[] = {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5};
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(fields[i]->text(), c.shown[i]) << c.what << ", field " << i;
+        EXPECT_TRUE(form->mnuCorruptOptions[0]->isChecked()) << c.what;
+        EXPECT_EQ(checkedLinesItem(), 3) << c.what;
+
+        form->mnuCorrupt_Click(0);
+        EXPECT_FALSE(platform.ended) << c.what;
+        for (const auto& message : platform.messages)
+            EXPECT_EQ(message.title, RangeRefusedTitle) << c.what << ": " << message.text;
+    }
+}
+
+// Random settings files, as a damaged disk or another program leaves them:
+// every one starts, and the first Corrupt either runs or refuses the range.
+TEST_F(SettingsTest, ARandomSettingsFileNeverEndsTheFirstCorruptInAFailure) {
+    std::mt19937 random(20);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 30; ++round) {
+        std::vector<std::uint8_t> bytes(SettingsRecord::Size);
+        for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(byte(random));
+        writeBytes(settingsPath(), bytes);
+        restart(countingBytes(256));
+        form->mnuCorrupt_Click(0);
+        for (const auto& message : platform.messages)
+            EXPECT_EQ(message.title, RangeRefusedTitle) << "round " << round << ": " << message.text;
+        EXPECT_FALSE(platform.ended) << "round " << round;
+    }
 }
 
 TEST_F(SettingsTest, DamagedFilesStillStartNormally) {
@@ -265,6 +322,50 @@ TEST_F(SettingsTest, ASettingsFileThatIsALinkIsReplacedByTheFileItselfAtTheClose
     EXPECT_FALSE(std::filesystem::is_symlink(settingsPath()));
     EXPECT_EQ(std::filesystem::file_size(settingsPath()), 25u);
     EXPECT_EQ(readBytes(dir.file("dotfiles/Kestrel.ini")), (std::vector<std::uint8_t>{0, 0, 0, 0, 5}));
+}
+
+// The read opens the file read-only and creates nothing through a link: a
+// file the system will not open for writing (read-only for a user, a running
+// program's file even for root) reads as any other, and a link to nothing
+// leaves nothing where it points, at the read and at the close.
+TEST_F(SettingsTest, TheReadNeitherNeedsToWriteNorCreatesThroughALink) {
+    std::filesystem::create_directory(dir.file("elsewhere"));
+    const std::vector<std::uint8_t> fiveLines{0, 0, 0, 0, 5};
+
+    settingsAt = dir.file("read-only.ini");
+    writeBytes(settingsAt, fiveLines);
+    ASSERT_EQ(::chmod(settingsAt.c_str(), 0444), 0);
+    restart(countingBytes(64));
+    EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
+    EXPECT_EQ(checkedLinesItem(), 3);
+    form->close();
+    EXPECT_EQ(std::filesystem::file_size(settingsAt), 25u);
+
+    // Running a copy of a small program makes its file busy: opening it for
+    // writing fails with ETXTBSY, for root as well.
+    settingsAt = dir.file("running.ini");
+    std::filesystem::copy_file("/bin/sleep", settingsAt);
+    ASSERT_EQ(::chmod(settingsAt.c_str(), 0755), 0);
+    char* arguments[] = {settingsAt.data(), const_cast<char*>("60"), nullptr};
+    pid_t running = -1;
+    ASSERT_EQ(::posix_spawn(&running, settingsAt.c_str(), nullptr, nullptr, arguments, environ), 0);
+    restart(countingBytes(64));
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
+    EXPECT_FALSE(platform.ended);
+
+    settingsAt = dir.file("dangling.ini");
+    const std::string target = dir.file("elsewhere/Kestrel.ini");
+    std::filesystem::create_symlink(target, settingsAt);
+    restart(countingBytes(64));
+    EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
+    expectDefaults();
+    EXPECT_FALSE(std::filesystem::exists(target)) << "the read created the link's target";
+    form->close();
+    EXPECT_FALSE(std::filesystem::exists(target)) << "a file stands where the link points after the close";
+    EXPECT_FALSE(std::filesystem::is_symlink(settingsAt));
+    EXPECT_EQ(std::filesystem::file_size(settingsAt), 25u);
 }
 
 TEST_F(SettingsTest, ACloseThatCannotRestoreTheFileSaysItStillHoldsTheRunsBytes) {
