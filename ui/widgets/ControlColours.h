@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "Contrast.h"
-#include "Module1.h"
+#include "Rgb.h"
 
 namespace kestrel {
 

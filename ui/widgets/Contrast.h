@@ -2,7 +2,7 @@
 // How well one colour reads on another, by the WCAG 2 formula: the relative
 // luminances L1 >= L2 of the two sRGB colours give (L1 + 0.05) / (L2 + 0.05),
 // from 1 (the same colour) to 21 (black on white). Text wants 4.5 or more.
-#include "Module1.h"
+#include "Rgb.h"
 
 namespace kestrel {
 

@@ -5,14 +5,10 @@
 #include <cstdint>
 
 #include "Platform.h"
+#include "Rgb.h"
 #include "WorkingImage.h"
 
 namespace kestrel {
-
-using Rgb = std::uint32_t;  // 0xRRGGBB
-constexpr Rgb RGB(int r, int g, int b) {
-    return (static_cast<Rgb>(r) << 16) | (static_cast<Rgb>(g) << 8) | static_cast<Rgb>(b);
-}
 
 class RecoveryCopy;
 
