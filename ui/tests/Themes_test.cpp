@@ -284,6 +284,20 @@ protected:
         return chooser;
     }
 
+    // The chooser's picture once two grabs a moment apart agree: the file
+    // system model goes on filling in folder details in the background, and
+    // on a busy machine a row may still change after the wait above.
+    static QImage settledPicture(QWidget& widget) {
+        QImage last = widget.grab().toImage();
+        for (int tries = 0; tries < 40; ++tries) {
+            QTest::qWait(50);
+            QImage now = widget.grab().toImage();
+            if (now == last) return now;
+            last = std::move(now);
+        }
+        return last;
+    }
+
     // The strongest contrast of the tree's arrows with the list's background,
     // over every visible folder that has an arrow; 0 when none shows one.
     static double arrowContrast(QTreeView& tree) {
@@ -322,19 +336,19 @@ TEST_F(ChooserThemesTest, TheChooserLooksTheSameUnderEachPalette) {
         SCOPED_TRACE(name);
         ApplicationPalette light(QApplication::style()->standardPalette());
         std::unique_ptr<CF1> chooser = openChooser();
-        const QImage before = chooser->grab().toImage();
+        const QImage before = settledPicture(*chooser);
         ApplicationPalette changed(palette);
         QApplication::processEvents();
-        EXPECT_TRUE(chooser->grab().toImage() == before) << "changed to the theme";
+        EXPECT_TRUE(settledPicture(*chooser) == before) << "changed to the theme";
     }
     for (const auto& [name, palette] : themes) {
         SCOPED_TRACE(name);
         ApplicationPalette applied(palette);
         std::unique_ptr<CF1> chooser = openChooser();
-        const QImage underTheme = chooser->grab().toImage();
+        const QImage underTheme = settledPicture(*chooser);
         ApplicationPalette light(QApplication::style()->standardPalette());
         QApplication::processEvents();
-        EXPECT_TRUE(chooser->grab().toImage() == underTheme) << "opened under the theme";
+        EXPECT_TRUE(settledPicture(*chooser) == underTheme) << "opened under the theme";
     }
 }
 
