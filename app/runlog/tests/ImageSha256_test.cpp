@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct KnownDigest {
     std::vector<std::uint8_t> bytes;
     const char* sha256;
 };
+
+void PrintTo(const KnownDigest& known, std::ostream* out) { *out << known.name; }
 
 std::vector<std::uint8_t> BytesOf(const char* text) {
     return std::vector<std::uint8_t>(text, text + std::strlen(text));
