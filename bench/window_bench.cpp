@@ -1,15 +1,22 @@
 // The main window's own figures on one working file, in-process and
 // offscreen: opening it (the window built, the file loaded, the settings
 // applied, the window shown), a listing search, a search without a list,
-// Random, "&Refresh" and the close; and the window's peak memory over many
-// runs. bench/run times the batch tool and cp on the same file for the ratios.
+// Random, "&Refresh" and the close; the window's peak memory over many runs;
+// and what a run started right after the load waits for. bench/run times the
+// batch tool and cp on the same file for the ratios.
 //
 //   build/bench/window_bench FILE            two lines: milliseconds of each step, wall-clock
 //                                            then processor time
 //   build/bench/window_bench FILE --runs N   peak memory (KiB) after the open, after runs 1 and 4
 //                                            (one of each kind) and after run N; FILE's size (KiB)
+//   build/bench/window_bench FILE --first-run
+//                                            milliseconds from the click to the caption of a
+//                                            listing run made 50 ms after the load, then of the
+//                                            same run in a window whose run log digest and
+//                                            recovery copy were done before the click
 //
 // FILE is copied first: the window works on the copy, FILE stays as it is.
+// The run log goes to a folder of the benchmark's own.
 #include <QApplication>
 
 #include <sys/resource.h>
@@ -23,12 +30,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "BenchSupport.h"
 #include "Form1.h"
 #include "LimitedField.h"
 #include "Module1.h"
 #include "RecordingPlatform.h"
+#include "RecoveryCopy.h"
 #include "Settings.h"
 
 namespace {
@@ -62,6 +71,52 @@ long PeakKiB() {
     return usage.ru_maxrss;
 }
 
+// One-byte mode over the most a range holds (16 MiB, or the file), so that a
+// listing run records the most a run keeps.
+void SetUpListingRun(kestrel::Form1& form) {
+    form.mnuCorruptOptions_Click(0);
+    form.Text1->setText("0");
+    form.Text2->setText("FFFFFF");
+    form.Text4->setText("65");
+    form.Text5->setText("66");
+    form.mnuPatterns_Click(0);
+}
+
+// The window's first run, a listing one, in a window of its own that keeps a
+// recovery copy as the program does: both it and the run log's digest are
+// taken on threads of their own from the load on, and a run that comes
+// before they end waits for them. The click comes 50 ms after the load, or
+// once both are done. Milliseconds from the click to the caption; negative
+// when the run did not end as a listing run does.
+double FirstListingRun(const char* file, const fs::path& folder, bool afterBoth) {
+    fs::create_directories(folder);
+    fs::copy_file(file, folder / "BENCH.BIN", fs::copy_options::overwrite_existing);
+    kestrel::RecordingPlatform platform;
+    kestrel::Module1 module(platform);
+    kestrel::bench::NameWorkingFile(module, folder.string(), "BENCH.BIN");
+    kestrel::RecoveryCopy recovery((folder / "recovery").string());
+    kestrel::KeepRecoveryCopy(module, recovery);
+    const std::string settingsPath = (folder / "Kestrel.ini").string();
+
+    kestrel::Form1 form(module);
+    form.LoadWindow();
+    const auto loaded = Clock::now();
+    kestrel::ApplySettings(form, kestrel::ReadSettingsFile(module, settingsPath));
+    form.show();
+    QApplication::processEvents();
+    SetUpListingRun(form);
+    if (afterBoth) {
+        form.runRecorder.SettleDigest();
+        recovery.Settle();
+    } else {
+        std::this_thread::sleep_until(loaded + std::chrono::milliseconds(50));
+    }
+    const Time run = Milliseconds([&] { form.mnuCorrupt_Click(0); });
+    const bool listed = form.windowTitle().endsWith(QStringLiteral(" matches!")) && platform.messages.empty();
+    kestrel::Form_Unload(form, settingsPath);
+    return listed ? run.wall : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +130,18 @@ int main(int argc, char** argv) {
 
     const fs::path folder = fs::temp_directory_path() / ("kestrel-window-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
+    ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    if (argc > 2 && std::string(argv[2]) == "--first-run") {
+        const double early = FirstListingRun(argv[1], folder / "early", false);
+        const double late = FirstListingRun(argv[1], folder / "late", true);
+        fs::remove_all(folder);
+        if (early < 0 || late < 0) {
+            std::fprintf(stderr, "the listing run did not end with its count of matches\n");
+            return 1;
+        }
+        std::printf("%.2f %.2f\n", early, late);
+        return 0;
+    }
     const fs::path working = folder / "BENCH.BIN";
     fs::copy_file(argv[1], working, fs::copy_options::overwrite_existing);
     const std::string settingsPath = (folder / "Kestrel.ini").string();
@@ -94,13 +161,7 @@ int main(int argc, char** argv) {
     });
     const long afterOpen = PeakKiB();
 
-    // One-byte mode over the most a range holds (16 MiB, or the file), so
-    // that a listing run records the most a run keeps.
-    form->mnuCorruptOptions_Click(0);
-    form->Text1->setText("0");
-    form->Text2->setText("FFFFFF");
-    form->Text4->setText("65");
-    form->Text5->setText("66");
+    SetUpListingRun(*form);
     auto search = [&](int menuItem) {
         form->mnuPatterns_Click(0);
         form->mnuCorrupt_Click(menuItem);

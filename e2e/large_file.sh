@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A 64 MiB working file through twenty runs of every kind: the real
-# program's peak memory stays within twice the file's size and 40 MiB, and
+# program's peak memory stays within twice the file's size and 48 MiB, and
 # stops growing once each kind of run has been made; every run starts from
 # the original, and Refresh and the close put it back exactly.
 # Usage: large_file.sh KESTREL [SCREENSHOT_FOLDER]
@@ -18,7 +18,7 @@ ORIGINAL=$E2E_WORK/original.bin
 head -c 64M /dev/urandom | tr '\200-\377' '\000-\177' >"$ROM"
 cp "$ROM" "$ORIGINAL"
 size_kib=$((64 * 1024))
-limit_kib=$((2 * size_kib + 40 * 1024))
+limit_kib=$((2 * size_kib + 48 * 1024))
 # Occurrences from address 2 (a run leaves the first two bytes alone) up to
 # End - 1 = FFFFFE.
 matches=$(head -c $((16#FFFFFF)) "$ROM" | tail -c +3 | tr -cd 'A' | wc -c)

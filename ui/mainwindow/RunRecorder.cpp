@@ -1,29 +1,12 @@
 #include "RunRecorder.h"
 
-#include <QCryptographicHash>
-
 #include <ctime>
-#include <vector>
 
+#include "ImageSha256.h"
 #include "RunLog.h"
 #include "StateFolder.h"
 
 namespace kestrel {
-namespace {
-
-constexpr std::size_t DigestChunk = 1 << 20;
-
-// SHA-256 in lower-case hex; empty when asked to stop first.
-std::string Sha256(const std::uint8_t* bytes, std::size_t size, std::stop_token stop = {}) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (std::size_t at = 0; at < size; at += DigestChunk) {
-        if (stop.stop_requested()) return {};
-        hash.addData(QByteArrayView(bytes + at, static_cast<qsizetype>(std::min(DigestChunk, size - at))));
-    }
-    return hash.result().toHex().toStdString();
-}
-
-}  // namespace
 
 RunRecorder::RunRecorder() = default;
 RunRecorder::~RunRecorder() { DropDigest(); }
@@ -46,7 +29,7 @@ void RunRecorder::BaseImageChanged(const WorkingImage& image) noexcept {
         const std::size_t size = image.RomImage.bytes().size();
         digester_ = std::jthread([this, promise = std::move(promise), bytes, size](std::stop_token stop) mutable {
             try {
-                std::string digest = Sha256(bytes, size, stop);
+                std::string digest = ImageSha256(bytes, size, stop);
                 if (digest.empty()) return;  // dropped: nobody waits for it
                 ++digestsTaken_;
                 promise.set_value(std::move(digest));
@@ -70,7 +53,7 @@ const std::string& RunRecorder::BaseDigest(const WorkingImage& image) {
         pending_ = {};
     }
     if (!digest_) {
-        digest_ = Sha256(image.RomImage.data(), image.RomImage.bytes().size());
+        digest_ = ImageSha256(image.RomImage.data(), image.RomImage.bytes().size());
         ++digestsTaken_;
     }
     return *digest_;
