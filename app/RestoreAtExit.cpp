@@ -7,7 +7,7 @@
 namespace kestrel {
 namespace {
 
-Module1* exitingModule = nullptr;
+Session* exitingModule = nullptr;
 bool hookRegistered = false;
 
 extern "C" void PutOriginalBackOnExit() {
@@ -16,7 +16,7 @@ extern "C" void PutOriginalBackOnExit() {
 
 }  // namespace
 
-RestoreAtExit::RestoreAtExit(Module1& module) {
+RestoreAtExit::RestoreAtExit(Session& module) {
     if (!hookRegistered) hookRegistered = std::atexit(PutOriginalBackOnExit) == 0;
     exitingModule = &module;
 }
@@ -26,7 +26,7 @@ RestoreAtExit::~RestoreAtExit() {
     exitingModule = nullptr;
 }
 
-void PutOriginalBackAtExit(Module1& module) noexcept {
+void PutOriginalBackAtExit(Session& module) noexcept {
     if (module.workingFileSettled || module.image.RomImage.empty()) return;
     module.workingFileSettled = true;
     try {

@@ -2,7 +2,7 @@
 // When the connection to the display breaks, Qt ends the process with exit()
 // and no close runs. An exit hook then puts the base image back over the
 // working file, as the close does, so that the file is not left corrupted.
-#include "Module1.h"
+#include "Session.h"
 
 namespace kestrel {
 
@@ -11,7 +11,7 @@ namespace kestrel {
 // without a close puts the original back too.
 class RestoreAtExit {
 public:
-    explicit RestoreAtExit(Module1& module);
+    explicit RestoreAtExit(Session& module);
     ~RestoreAtExit();
     RestoreAtExit(const RestoreAtExit&) = delete;
     RestoreAtExit& operator=(const RestoreAtExit&) = delete;
@@ -20,6 +20,6 @@ public:
 // What the hook does: the base image over the working file and the recovery
 // copy gone, once only, and nothing when the close, the rescue copy or
 // "&Open" already settled the file or no image was loaded.
-void PutOriginalBackAtExit(Module1& module) noexcept;
+void PutOriginalBackAtExit(Session& module) noexcept;
 
 }  // namespace kestrel

@@ -9,7 +9,7 @@
 #include "DurableFile.h"
 #include "FileSlot.h"
 #include "FileTransfer.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "HexText.h"
 #include "LimitedField.h"
 #include "Narrowing.h"
@@ -62,7 +62,7 @@ std::size_t ReadSettingsBytes(const std::string& path, SettingsRecord::Bytes& by
 
 }  // namespace
 
-SettingsRecord ReadSettingsFile(Module1& module, const std::string& path) {
+SettingsRecord ReadSettingsFile(Session& module, const std::string& path) {
     if (module.image.slot.isOpen()) throw Failure::fileAlreadyOpen();
     SettingsRecord::Bytes bytes{};
     const std::size_t length = ReadSettingsBytes(path, bytes);
@@ -71,7 +71,7 @@ SettingsRecord ReadSettingsFile(Module1& module, const std::string& path) {
     return settings;
 }
 
-void ReadAndApplySettingsFile(Form1& form, const std::string& path) {
+void ReadAndApplySettingsFile(MainWindow& form, const std::string& path) {
     SettingsRecord settings;
     try {
         settings = ReadSettingsFile(form.module, path);
@@ -85,7 +85,7 @@ void ReadAndApplySettingsFile(Form1& form, const std::string& path) {
     ApplySettings(form, settings);
 }
 
-void ApplySettings(Form1& form, const SettingsRecord& stored) {
+void ApplySettings(MainWindow& form, const SettingsRecord& stored) {
     const SettingsRecord settings =
         stored.withUnusableNumbersCleared(static_cast<std::int64_t>(form.module.image.MaxAddress) + 1);
     if (settings.oneByteSearch == 1) form.mnuCorruptOptions_Click(0);
@@ -121,7 +121,7 @@ void WriteSettingsFile(const SettingsRecord& settings, const std::string& path) 
     }
 }
 
-SettingsRecord CurrentSettings(Form1& form) {
+SettingsRecord CurrentSettings(MainWindow& form) {
     SettingsRecord s;
     s.oneByteSearch = form.mnuCorruptOptions[0]->isChecked() ? 1 : 0;
     s.pattern = static_cast<std::uint8_t>(form.module.PatternIndex);
@@ -136,7 +136,7 @@ SettingsRecord CurrentSettings(Form1& form) {
     return s;
 }
 
-void Form_Unload(Form1& form, const std::string& settingsPath) {
+void Form_Unload(MainWindow& form, const std::string& settingsPath) {
     form.trap("Form_Unload", [&] {
         form.module.image.WriteBaseImage();
         EndRecovery(form.module);

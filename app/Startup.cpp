@@ -4,15 +4,15 @@
 
 #include <filesystem>
 
-#include "CF1.h"
+#include "FileChooser.h"
 #include "CentredWindow.h"
 #include "CannotOpen.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "WorkingImage.h"
 
 namespace kestrel {
 
-Startup::Startup(Module1& module) : module_(module), trap_(module) {}
+Startup::Startup(Session& module) : module_(module), trap_(module) {}
 
 Startup::~Startup() = default;
 
@@ -23,7 +23,7 @@ void Startup::Main() {
         // a tool window like the chooser is no reason for it to stay.
         QGuiApplication::setQuitOnLastWindowClosed(false);
         module_.HexDigitsAllowed = true;
-        chooser_ = std::make_unique<CF1>(
+        chooser_ = std::make_unique<FileChooser>(
             module_, [this](const std::string& directory, const std::string& fileName) {
                 OpenChosenFile(directory, fileName);
             });
@@ -56,7 +56,7 @@ void Startup::OpenChosenFile(const std::string& directory, const std::string& fi
     try {
         if (!lock_.take(module_.image.workingFilePath())) RefuseChosenFile(HeldByAnotherKestrel);
         if (SettleLeftoverCopies) SettleLeftoverCopies(module_.image.workingFilePath());
-        mainWindow_ = std::make_unique<Form1>(module_);
+        mainWindow_ = std::make_unique<MainWindow>(module_);
         mainWindow_->onUnload = [this] {
             if (Unload) Unload(*mainWindow_);
         };
@@ -88,7 +88,7 @@ void Startup::RequestClose() {
         module_.platform.endProcess(0);
 }
 
-void Startup::Form_Load(Form1& form) {
+void Startup::Form_Load(MainWindow& form) {
     form.trap("Form_Load", [&] {
         try {
             form.LoadWindow();

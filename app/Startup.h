@@ -5,18 +5,18 @@
 #include <memory>
 #include <string>
 
-#include "Module1.h"
+#include "Session.h"
 #include "Trap.h"
 #include "WorkingFileLock.h"
 
 namespace kestrel {
 
-class CF1;
-class Form1;
+class FileChooser;
+class MainWindow;
 
 class Startup {
 public:
-    explicit Startup(Module1& module);
+    explicit Startup(Session& module);
     ~Startup();
     Startup(const Startup&) = delete;
     Startup& operator=(const Startup&) = delete;
@@ -28,13 +28,13 @@ public:
     // The main window's load, under its own trap. A file that cannot be
     // loaded at all (empty, too big, unreadable) is no failure to rescue
     // from: one line tells the user why, and Kestrel goes back to the chooser.
-    void Form_Load(Form1& form);
+    void Form_Load(MainWindow& form);
 
     // The last load step: reading the settings file and applying it through
     // the window's handlers. Nothing is read while it is empty.
-    std::function<void(Form1&)> ReadAndApplySettings;
+    std::function<void(MainWindow&)> ReadAndApplySettings;
     // What closing the main window runs: the original back, settings written, the end.
-    std::function<void(Form1&)> Unload;
+    std::function<void(MainWindow&)> Unload;
     // Settles what a crashed Kestrel left of the named working file, once
     // this Kestrel holds the file's lock and before the load reads the file
     // as its original. Nothing is settled while it is empty.
@@ -45,20 +45,20 @@ public:
     // with a failure message up the process ends as that message's OK ends it.
     void RequestClose();
 
-    CF1* chooser() const { return chooser_.get(); }
-    Form1* mainWindow() const { return mainWindow_.get(); }
+    FileChooser* chooser() const { return chooser_.get(); }
+    MainWindow* mainWindow() const { return mainWindow_.get(); }
 
 private:
-    // The chooser's OPEN action; CF1 closes itself once this returns. A file
+    // The chooser's OPEN action; FileChooser closes itself once this returns. A file
     // that another Kestrel holds, or that cannot be loaded, leaves the chooser
     // open and this Kestrel as it was before the choice.
     void OpenChosenFile(const std::string& directory, const std::string& fileName);
     [[noreturn]] void RefuseChosenFile(const std::string& why);
 
-    Module1& module_;
+    Session& module_;
     Trap trap_;
-    std::unique_ptr<CF1> chooser_;
-    std::unique_ptr<Form1> mainWindow_;
+    std::unique_ptr<FileChooser> chooser_;
+    std::unique_ptr<MainWindow> mainWindow_;
     WorkingFileLock lock_;
 };
 

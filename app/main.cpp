@@ -8,8 +8,8 @@
 
 #include "CloseOnSignal.h"
 #include "CommandLine.h"
-#include "Form1.h"
-#include "Module1.h"
+#include "MainWindow.h"
+#include "Session.h"
 #include "QtPlatform.h"
 #include "RecoveryCopy.h"
 #include "RecoveryPlaces.h"
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrel"));
     kestrel::QtPlatform platform;
-    kestrel::Module1 module(platform);
+    kestrel::Session module(platform);
     kestrel::Startup startup(module);
 
     // What an earlier Kestrel left behind is sorted out before anything else,
@@ -47,11 +47,11 @@ int main(int argc, char** argv) {
 
     const QString settingsFile = kestrel::SettingsFilePath();
     const std::string settingsPath = settingsFile.toStdString();
-    startup.ReadAndApplySettings = [settingsFile, settingsPath](kestrel::Form1& form) {
+    startup.ReadAndApplySettings = [settingsFile, settingsPath](kestrel::MainWindow& form) {
         kestrel::MakeSettingsFolder(settingsFile);
         kestrel::ReadAndApplySettingsFile(form, settingsPath);
     };
-    startup.Unload = [settingsPath](kestrel::Form1& form) { kestrel::Form_Unload(form, settingsPath); };
+    startup.Unload = [settingsPath](kestrel::MainWindow& form) { kestrel::Form_Unload(form, settingsPath); };
     kestrel::CloseOnSignal closeOnSignal([&startup] { startup.RequestClose(); });
 
     if (command.action == kestrel::CommandLine::Action::OpenFile)

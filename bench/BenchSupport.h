@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Module1.h"
+#include "Session.h"
 #include "WorkingImage.h"
 
 namespace kestrel::bench {
@@ -24,7 +24,7 @@ inline double Median(std::vector<double> times) {
 }
 
 // The working file named, and what Main sets before any window exists.
-inline void NameWorkingFile(Module1& module, const std::string& folder, const std::string& fileName) {
+inline void NameWorkingFile(Session& module, const std::string& folder, const std::string& fileName) {
     const ChosenPath chosen = SplitChosenPath(folder, fileName);
     module.image.FileStem = chosen.FileStem;
     module.image.FileTail = chosen.FileTail;

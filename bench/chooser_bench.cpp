@@ -28,9 +28,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CF1.h"
+#include "FileChooser.h"
 #include "FolderFiles.h"
-#include "Module1.h"
+#include "Session.h"
 #include "NaturalOrder.h"
 #include "RecordingPlatform.h"
 
@@ -43,7 +43,7 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-QStringList listShown(const kestrel::CF1& chooser) {
+QStringList listShown(const kestrel::FileChooser& chooser) {
     const QAbstractItemModel* model = chooser.File1->model();
     const QModelIndex root = chooser.File1->rootIndex();
     QStringList names;
@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
     std::vector<double> complete, sorted;
     for (int round = 0; round < repetitions; ++round) {
         kestrel::RecordingPlatform platform;
-        kestrel::Module1 module(platform);
+        kestrel::Session module(platform);
         const auto start = Clock::now();
-        kestrel::CF1 chooser(module, [](const std::string&, const std::string&) {});
+        kestrel::FileChooser chooser(module, [](const std::string&, const std::string&) {});
         chooser.show();
         double allRows = -1;
         double inOrder = -1;

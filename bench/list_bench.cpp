@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "LimitedField.h"
-#include "Module1.h"
+#include "Session.h"
 #include "RecordingPlatform.h"
 
 namespace {
@@ -69,10 +69,10 @@ int main(int argc, char** argv) {
     }
 
     kestrel::RecordingPlatform platform;
-    kestrel::Module1 module(platform);
+    kestrel::Session module(platform);
     kestrel::bench::NameWorkingFile(module, dir.string(), "BENCH.BIN");
 
-    kestrel::Form1 form(module);
+    kestrel::MainWindow form(module);
     form.LoadWindow();
     form.show();
     QApplication::processEvents();

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "LimitedField.h"
-#include "Module1.h"
+#include "Session.h"
 #include "RecordingPlatform.h"
 #include "RunLog.h"
 
@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
     ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
 
     kestrel::RecordingPlatform platform;
-    kestrel::Module1 module(platform);
+    kestrel::Session module(platform);
     kestrel::bench::NameWorkingFile(module, dir.string(), "BENCH.BIN");
-    kestrel::Form1 form(module);
+    kestrel::MainWindow form(module);
     const double loadMs = MillisecondsOf([&] { form.LoadWindow(); });
     form.show();
     QApplication::processEvents();

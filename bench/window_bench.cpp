@@ -33,9 +33,9 @@
 #include <thread>
 
 #include "BenchSupport.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "LimitedField.h"
-#include "Module1.h"
+#include "Session.h"
 #include "RecordingPlatform.h"
 #include "RecoveryCopy.h"
 #include "Settings.h"
@@ -147,13 +147,13 @@ int main(int argc, char** argv) {
     const std::string settingsPath = (folder / "Kestrel.ini").string();
 
     kestrel::RecordingPlatform platform;
-    kestrel::Module1 module(platform);
+    kestrel::Session module(platform);
     kestrel::bench::NameWorkingFile(module, folder.string(), "BENCH.BIN");
 
     // What the chooser's OPEN does: the window built and loaded, then shown.
-    std::unique_ptr<kestrel::Form1> form;
+    std::unique_ptr<kestrel::MainWindow> form;
     const Time open = Milliseconds([&] {
-        form = std::make_unique<kestrel::Form1>(module);
+        form = std::make_unique<kestrel::MainWindow>(module);
         form->LoadWindow();
         kestrel::ApplySettings(*form, kestrel::ReadSettingsFile(module, settingsPath));
         form->show();

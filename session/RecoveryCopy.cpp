@@ -13,7 +13,7 @@
 #include "ContentDigest.h"
 #include "DurableFile.h"
 #include "FileTransfer.h"
-#include "Module1.h"
+#include "Session.h"
 #include "Platform.h"
 #include "RecoveryRecord.h"
 #include "Trap.h"
@@ -280,13 +280,13 @@ void RecoveryCopy::Drop() {
     session_.clear();
 }
 
-void KeepRecoveryCopy(Module1& module, RecoveryCopy& copy) {
+void KeepRecoveryCopy(Session& module, RecoveryCopy& copy) {
     module.recovery = &copy;
     module.image.observer = &copy;
     copy.TellUserThrough(module.platform);
 }
 
-void EndRecovery(Module1& module) noexcept {
+void EndRecovery(Session& module) noexcept {
     module.workingFileSettled = true;
     try {
         if (module.recovery) module.recovery->Remove();

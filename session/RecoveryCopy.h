@@ -21,7 +21,7 @@
 
 namespace kestrel {
 
-struct Module1;
+struct Session;
 class Platform;
 
 inline constexpr const char* NoRecoveryCopyTitle = "Kestrel: No Recovery Copy";
@@ -90,11 +90,11 @@ private:
 
 // Puts a recovery copy in charge of module's working image; module's
 // platform tells the user when no copy can be kept.
-void KeepRecoveryCopy(Module1& module, RecoveryCopy& copy);
+void KeepRecoveryCopy(Session& module, RecoveryCopy& copy);
 
 // The working file needs no more putting back: the close or the rescue copy
 // saved the original, or "&Open" leaves the file as it is. The recovery copy
 // goes and the exit hook (RestoreAtExit.h) does nothing from now on.
-void EndRecovery(Module1& module) noexcept;
+void EndRecovery(Session& module) noexcept;
 
 }  // namespace kestrel

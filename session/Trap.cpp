@@ -59,7 +59,7 @@ void ShowQuietly(Platform& platform, const std::string& text, const std::string&
     }
 }
 
-[[noreturn]] void RescueAndEnd(Module1& module, const std::string& nameString, const Failure& failure) {
+[[noreturn]] void RescueAndEnd(Session& module, const std::string& nameString, const Failure& failure) {
     struct MessageUp {
         MessageUp() { failureMessageUp = true; }
         ~MessageUp() { failureMessageUp = false; }
@@ -108,7 +108,7 @@ std::string RescueLastLines(const WorkingImage& image, const std::string& rescue
     return RepairedLine;
 }
 
-void ReportFailure(Module1& module, const std::string& nameString, const Failure& failure) {
+void ReportFailure(Session& module, const std::string& nameString, const Failure& failure) {
     if (failure.code() == Failure::FileAlreadyOpen) {
         module.image.slot.close();
         return;
@@ -116,13 +116,13 @@ void ReportFailure(Module1& module, const std::string& nameString, const Failure
     RescueAndEnd(module, nameString, failure);
 }
 
-bool EndIfFailureMessageUp(Module1& module) {
+bool EndIfFailureMessageUp(Session& module) {
     if (!failureMessageUp) return false;
     module.platform.endProcess(1);
     return true;
 }
 
-void EndProcess(Module1& module, int exitCode) {
+void EndProcess(Session& module, int exitCode) {
     module.platform.endProcess(exitCode);
     throw ProcessEnded{};
 }

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "Failure.h"
-#include "Module1.h"
+#include "Session.h"
 
 namespace kestrel {
 
@@ -52,25 +52,25 @@ std::string RescueLastLines(const WorkingImage& image, const std::string& rescue
 
 // Code 55: closes the file slot and returns. Anything else: rescue copy,
 // message, end of the process; does not return.
-void ReportFailure(Module1& module, const std::string& nameString, const Failure& failure);
+void ReportFailure(Session& module, const std::string& nameString, const Failure& failure);
 
 // A request to close from outside (a signal) while "Small Oops!" or "Big
 // Oops!" is up ends the process as the message's OK does: the rescue copy is
 // written by then, and a close would write over the working file again.
 // False, doing nothing, when no failure message is up.
-bool EndIfFailureMessageUp(Module1& module);
+bool EndIfFailureMessageUp(Session& module);
 
 // Ends the process at once (CANCEL, restart, the end of the unload). Only for
 // use inside a handler: under a test double it unwinds to the handler the
 // event started.
-[[noreturn]] void EndProcess(Module1& module, int exitCode);
+[[noreturn]] void EndProcess(Session& module, int exitCode);
 
 // Any exception as a failure with a description.
 Failure AsFailure(const std::exception_ptr& error);
 
 class Trap {
 public:
-    explicit Trap(Module1& module) : module_(module) {}
+    explicit Trap(Session& module) : module_(module) {}
 
     // A handler with a trap.
     void operator()(const char* nameString, const std::function<void()>& body);
@@ -88,7 +88,7 @@ public:
     void processPendingEvents();
 
 private:
-    Module1& module_;
+    Session& module_;
 };
 
 }  // namespace kestrel

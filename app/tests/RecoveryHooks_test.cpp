@@ -3,7 +3,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "LimitedField.h"
 #include "RecoveryCopy.h"
 #include "RecoveryRecord.h"
@@ -18,7 +18,7 @@ using testing::readBytes;
 using testing::writeBytes;
 namespace fs = std::filesystem;
 
-class RecoveryHooksTest : public testing::Form1Fixture {
+class RecoveryHooksTest : public testing::MainWindowFixture {
 protected:
     std::string recoveryFolder = dir.file("state/Kestrel/recovery");
     RecoveryCopy copy{recoveryFolder};
@@ -158,7 +158,7 @@ TEST_F(RecoveryHooksTest, TheExitHookDoesNothingAfterTheCloseOrOpen) {
 TEST(RestoreAtExit, WithoutALoadedImageTheHookWritesNothing) {
     testing::TempDir dir;
     RecordingPlatform platform;
-    Module1 module(platform);
+    Session module(platform);
     module.image.FileStem = dir.file("GAME");
     module.image.FileTail = ".SMC";
     PutOriginalBackAtExit(module);

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 
 #include "AddressRange.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "LimitedField.h"
 #include "RichTextBox.h"
 #include "ToggleButton.h"
@@ -25,7 +25,7 @@ namespace {
 using testing::readBytes;
 using testing::writeBytes;
 
-class SettingsTest : public testing::Form1Fixture {
+class SettingsTest : public testing::MainWindowFixture {
 protected:
     std::string settingsAt;  // another place for the settings file than beside the working file
     std::string settingsPath() const { return settingsAt.empty() ? dir.file("Kestrel.ini") : settingsAt; }
@@ -53,8 +53,8 @@ protected:
         platform.ended = false;
         platform.exitCode = -1;
         // Nothing of the last process's state survives a restart.
-        module.~Module1();
-        new (&module) Module1(platform);
+        module.~Session();
+        new (&module) Session(platform);
         loadWithSettings(rom);
     }
 

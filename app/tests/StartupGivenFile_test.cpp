@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include "CF1.h"
-#include "Form1.h"
+#include "FileChooser.h"
+#include "MainWindow.h"
 #include "RecordingPlatform.h"
 #include "Startup.h"
 #include "TempDir.h"
@@ -22,7 +22,7 @@ class StartupGivenFileTest : public ::testing::Test {
 protected:
     TempDir dir;
     RecordingPlatform platform;
-    Module1 module{platform};
+    Session module{platform};
     Startup startup{module};
     std::vector<std::uint8_t> game = std::vector<std::uint8_t>(600, 0x5A);
 
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(StartupGivenFileTest, TheGivenFileLoadsAndTheMainWindowShowsWithoutTheChooser) {
     bool shownBeforeLoadEnded = true;
-    startup.ReadAndApplySettings = [&](Form1& form) { shownBeforeLoadEnded = form.isVisible(); };
+    startup.ReadAndApplySettings = [&](MainWindow& form) { shownBeforeLoadEnded = form.isVisible(); };
     startup.OpenGivenFile(dir.file("GAME.SMC"));
 
     EXPECT_TRUE(platform.messages.empty());
@@ -47,11 +47,11 @@ TEST_F(StartupGivenFileTest, TheGivenFileLoadsAndTheMainWindowShowsWithoutTheCho
     EXPECT_EQ(module.HexMarkColour, RGB(255, 255, 125));
     EXPECT_FALSE(shownBeforeLoadEnded);
 
-    Form1* form = startup.mainWindow();
+    MainWindow* form = startup.mainWindow();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
     for (QWidget* window : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<CF1*>(window) != nullptr && window->isVisible()) << "a chooser is shown";
+        EXPECT_FALSE(qobject_cast<FileChooser*>(window) != nullptr && window->isVisible()) << "a chooser is shown";
     const QRect screen = form->screen()->availableGeometry();
     EXPECT_LE((form->frameGeometry().center() - screen.center()).manhattanLength(), 2);
     EXPECT_EQ(readBytes(dir.file("GAME.SMC")), game);

@@ -9,10 +9,10 @@
 #include <optional>
 #include <gtest/gtest.h>
 
-#include "CF1.h"
+#include "FileChooser.h"
 #include "CloseOnSignal.h"
 #include "ChooserGestures.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "RecordingPlatform.h"
 #include "TempDir.h"
 #include "WorkingFileLock.h"
@@ -34,7 +34,7 @@ protected:
     TempDir dir;
     testing::CurrentDirectory workIn{dir.path()};
     RecordingPlatform platform;
-    Module1 module{platform};
+    Session module{platform};
     Startup startup{module};
     std::vector<std::uint8_t> game;
 
@@ -57,19 +57,19 @@ protected:
 // Notes the hex window's base colour at the moment the chooser is shown.
 class ColourAtShow : public QObject {
 public:
-    explicit ColourAtShow(const Module1& module) : module_(module) { qApp->installEventFilter(this); }
+    explicit ColourAtShow(const Session& module) : module_(module) { qApp->installEventFilter(this); }
     ~ColourAtShow() override { qApp->removeEventFilter(this); }
     std::optional<Rgb> seen;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && qobject_cast<CF1*>(watched) != nullptr && !seen)
+        if (event->type() == QEvent::Show && qobject_cast<FileChooser*>(watched) != nullptr && !seen)
             seen = module_.HexBaseColour;
         return false;
     }
 
 private:
-    const Module1& module_;
+    const Session& module_;
 };
 
 TEST_F(StartupTest, MainSetsTheModuleStateAndShowsOnlyTheChooser) {
@@ -95,7 +95,7 @@ TEST_F(StartupTest, DoubleClickLoadsTheFileThenShowsTheMainWindowThenClosesTheCh
         bool imageLoaded = false;
         bool lookSet = false;
     } seen;
-    startup.ReadAndApplySettings = [&](Form1& form) {
+    startup.ReadAndApplySettings = [&](MainWindow& form) {
         seen.ran = true;
         seen.windowShown = form.isVisible();
         seen.chooserShown = startup.chooser()->isVisible();
@@ -116,7 +116,7 @@ TEST_F(StartupTest, DoubleClickLoadsTheFileThenShowsTheMainWindowThenClosesTheCh
     EXPECT_TRUE(seen.imageLoaded);
     EXPECT_TRUE(seen.lookSet) << "the window's colours come before the settings";
 
-    Form1* form = startup.mainWindow();
+    MainWindow* form = startup.mainWindow();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(startup.chooser()->isVisible());
@@ -131,10 +131,10 @@ TEST_F(StartupTest, CancelOrClosingTheChooserEndsWithoutAnyFile) {
     const auto before = testing::FilesBelow(dir.path());
     for (const auto& way : testing::ChooserEndings) {
         RecordingPlatform ownPlatform;
-        Module1 ownModule{ownPlatform};
+        Session ownModule{ownPlatform};
         Startup own{ownModule};
         bool loaded = false;
-        own.ReadAndApplySettings = [&](Form1&) { loaded = true; };
+        own.ReadAndApplySettings = [&](MainWindow&) { loaded = true; };
         own.Main();
         ASSERT_NE(own.chooser(), nullptr);
         way.act(*own.chooser());
@@ -149,7 +149,7 @@ TEST_F(StartupTest, CancelOrClosingTheChooserEndsWithoutAnyFile) {
 
 TEST_F(StartupTest, AFileThatCannotBeLoadedIsNamedInOneLineAndTheChooserStaysForAnotherChoice) {
     int settingsSteps = 0;
-    startup.ReadAndApplySettings = [&](Form1&) { ++settingsSteps; };
+    startup.ReadAndApplySettings = [&](MainWindow&) { ++settingsSteps; };
     start();
     const auto before = testing::FilesBelow(dir.path());
     testing::DoubleClickFile(*startup.chooser(), "EMPTY.BIN");
@@ -191,10 +191,10 @@ TEST_F(StartupTest, TheLineSaysWhyTheFileCannotBeLoaded) {
     };
     for (const auto& c : cases) {
         RecordingPlatform ownPlatform;
-        Module1 ownModule{ownPlatform};
+        Session ownModule{ownPlatform};
         Startup own{ownModule};
         ownModule.image.FileStem = dir.file(c.file);
-        Form1 form(ownModule);
+        MainWindow form(ownModule);
         own.Form_Load(form);
         ASSERT_EQ(ownPlatform.messages.size(), 1u) << c.file;
         EXPECT_EQ(ownPlatform.messages[0].text, "Kestrel cannot open \"" + dir.file(c.file) + "\": " + c.why + ".");
@@ -207,7 +207,7 @@ TEST_F(StartupTest, AFileAnotherKestrelHoldsIsRefusedUnreadAndTheChooserStays) {
     WorkingFileLock otherKestrel;
     ASSERT_TRUE(otherKestrel.take(dir.file("GAME.SMC")));
     int settingsSteps = 0;
-    startup.ReadAndApplySettings = [&](Form1&) { ++settingsSteps; };
+    startup.ReadAndApplySettings = [&](MainWindow&) { ++settingsSteps; };
     start();
     testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
 
@@ -235,11 +235,11 @@ TEST_F(StartupTest, LoadResetsTheRecordsBeforeReadingTheFileAndSetsTheLookAfterI
     } cases[] = {{"GAME.SMC", true}, {"EMPTY.BIN", false}};
     for (const auto& c : cases) {
         RecordingPlatform ownPlatform;
-        Module1 ownModule{ownPlatform};
+        Session ownModule{ownPlatform};
         Startup own{ownModule};
         ownModule.image.FileStem = dir.file(c.file);
         ownModule.image.FileTail = "";
-        Form1 form(ownModule);
+        MainWindow form(ownModule);
         form.Matches.records.assign(40, MatchRecord{0x10, 7, -1});
 
         own.Form_Load(form);
@@ -260,7 +260,7 @@ namespace {
 
 TEST_F(StartupTest, ACloseRequestClosesTheMainWindowTheUsualWay) {
     int unloads = 0;
-    startup.Unload = [&](Form1&) { ++unloads; };
+    startup.Unload = [&](MainWindow&) { ++unloads; };
     start();
     testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
     ASSERT_NE(startup.mainWindow(), nullptr);
@@ -272,7 +272,7 @@ TEST_F(StartupTest, ACloseRequestClosesTheMainWindowTheUsualWay) {
 
 TEST_F(StartupTest, ASignalWhileTheFailureMessageIsUpEndsAsItsOkWould) {
     int unloads = 0;
-    startup.Unload = [&](Form1&) { ++unloads; };
+    startup.Unload = [&](MainWindow&) { ++unloads; };
     start();
     testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
     ASSERT_NE(startup.mainWindow(), nullptr);
@@ -309,7 +309,7 @@ TEST_F(StartupTest, ASignalWhileTheFailureMessageIsUpEndsAsItsOkWould) {
 
 TEST_F(StartupTest, ACloseRequestAtTheChooserEndsWithoutWritingAnything) {
     int unloads = 0;
-    startup.Unload = [&](Form1&) { ++unloads; };
+    startup.Unload = [&](MainWindow&) { ++unloads; };
     start();
     const auto before = testing::FilesBelow(dir.path());
     startup.RequestClose();

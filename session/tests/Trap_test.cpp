@@ -26,7 +26,7 @@ const Failure alreadyOpen = Failure::fileAlreadyOpen();
 // A process of its own, for the cases of a table.
 struct Process {
     RecordingPlatform platform;
-    Module1 module{platform};
+    Session module{platform};
     Trap trap{module};
 };
 
@@ -34,7 +34,7 @@ class TrapTest : public ::testing::Test {
 protected:
     TempDir dir;
     RecordingPlatform platform;
-    Module1 module{platform};
+    Session module{platform};
     Trap trap{module};
 
     // Names GAME.SMC in the test folder and loads it as the base image.

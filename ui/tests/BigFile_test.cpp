@@ -2,7 +2,7 @@
 // match keeps its own address through the run, the list, the protection and
 // the hex window.
 #include "CheckList.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "LimitedField.h"
 #include "ListingRun.h"
 #include "RichTextBox.h"
@@ -15,7 +15,7 @@ constexpr std::int32_t kLastSixDigit = 0xFFFFFF;
 constexpr std::int32_t kHigh = 0x1000010;  // kLow plus 16 MiB
 constexpr std::size_t kSize = 0x1000020;
 
-class BigFileTest : public Form1Fixture {
+class BigFileTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         std::vector<std::uint8_t> bytes(kSize, 0);
@@ -81,7 +81,7 @@ TEST_F(BigFileTest, GoToReachesAnAddressPastFFFFFF) {
 
 // "Start at:" and "End at:" take six digits in a file up to 16 MiB, and in a
 // bigger file as many as its last address has, so that its end can be typed.
-class AddressFieldDigitsTest : public Form1Fixture {};
+class AddressFieldDigitsTest : public MainWindowFixture {};
 
 TEST_F(AddressFieldDigitsTest, TheFieldsTakeAsManyDigitsAsTheLastAddressHas) {
     const struct {

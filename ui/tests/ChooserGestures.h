@@ -6,43 +6,43 @@
 #include <QStringList>
 #include <QTest>
 
-#include "CF1.h"
+#include "FileChooser.h"
 #include "FileListModel.h"
 #include "TempDir.h"
 
 namespace kestrel::testing {
 
 // The names the list shows, top to bottom.
-inline QStringList FilesInListOrder(const CF1& chooser) {
+inline QStringList FilesInListOrder(const FileChooser& chooser) {
     QStringList names;
     for (int row = 0; row < chooser.File1Model->rowCount(); ++row)
         names << chooser.File1Model->index(row).data().toString();
     return names;
 }
 
-inline QStringList FilesListed(const CF1& chooser) {
+inline QStringList FilesListed(const FileChooser& chooser) {
     QStringList names = FilesInListOrder(chooser);
     names.sort();
     return names;
 }
 
 // The list follows changes on disk; true once it shows exactly these names.
-inline bool WaitForFiles(const CF1& chooser, const QStringList& expected) {
+inline bool WaitForFiles(const FileChooser& chooser, const QStringList& expected) {
     return QTest::qWaitFor([&] { return FilesListed(chooser) == expected; }, 5000);
 }
 
 // The two ways to leave the chooser without choosing a file.
 struct ChooserEnding {
     const char* how;
-    void (*act)(CF1&);
+    void (*act)(FileChooser&);
 };
 inline const ChooserEnding ChooserEndings[] = {
-    {"CANCEL", [](CF1& c) { QTest::mouseClick(c.Command1[0], Qt::LeftButton); }},
-    {"frame", [](CF1& c) { c.close(); }},
+    {"CANCEL", [](FileChooser& c) { QTest::mouseClick(c.Command1[0], Qt::LeftButton); }},
+    {"frame", [](FileChooser& c) { c.close(); }},
 };
 
 // name: the file's name as the folder holds it.
-inline void DoubleClickFile(CF1& chooser, const QByteArray& name) {
+inline void DoubleClickFile(FileChooser& chooser, const QByteArray& name) {
     const QModelIndex item = chooser.File1Model->indexOf(name);
     chooser.File1->scrollTo(item);
     // What the desktop delivers for a double-click: press, release, the

@@ -10,7 +10,7 @@
 
 #include "CheckList.h"
 #include "ControlColours.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "KeptFolder.h"
 #include "ImageButton.h"
 #include "LimitedField.h"
@@ -28,7 +28,7 @@ constexpr Rgb kInactive = RGB(200, 100, 100);
 
 using Bytes = std::vector<std::uint8_t>;
 
-class CorruptTest : public Form1Fixture {
+class CorruptTest : public MainWindowFixture {
 protected:
     void setFields(const char* start, const char* end, const char* change, const char* to, const char* value = "0") {
         form->Text1->setText(start);

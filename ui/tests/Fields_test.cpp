@@ -7,7 +7,7 @@
 #include "CheckList.h"
 
 #include "Failure.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "LimitedField.h"
 #include "RichTextBox.h"
 #include "ToggleButton.h"
@@ -38,7 +38,7 @@ TEST(FilterKeysTest, PassesRewritesOrDropsEachCodeByMode) {
     }
 }
 
-class FieldsTest : public Form1Fixture {
+class FieldsTest : public MainWindowFixture {
 protected:
     void SetUp() override { openWindow(countingBytes(64)); }
 
@@ -58,22 +58,22 @@ protected:
 TEST_F(FieldsTest, TypedCharactersReachEachFieldAsItsModeAllows) {
     struct Row {
         const char* name;
-        LimitedField* Form1::*field;
+        LimitedField* MainWindow::*field;
         const char* start;
         const char* typed;
         const char* result;
     };
     const Row rows[] = {
-        {"hex letters become capitals", &Form1::Text1, "", "a1b2", "A1B2"},
-        {"no letter beyond F, blank or sign", &Form1::Text1, "", "g -+x", ""},
-        {"End takes hex as Start does", &Form1::Text2, "", "fF09", "FF09"},
-        {"Start takes six characters", &Form1::Text1, "", "1234567", "123456"},
-        {"no letters in a value", &Form1::Text4, "", "aA1bB2", "12"},
-        {"a value takes five characters", &Form1::Text4, "", "123456", "12345"},
-        {"To like Change", &Form1::Text5, "", "9f8e7", "987"},
-        {"Value like Change", &Form1::Text3, "", "c42.5", "425"},
-        {"Backspace passes", &Form1::Text4, "123", "\b\b4", "14"},
-        {"Backspace in hex mode", &Form1::Text2, "ABC", "\bd", "ABD"},
+        {"hex letters become capitals", &MainWindow::Text1, "", "a1b2", "A1B2"},
+        {"no letter beyond F, blank or sign", &MainWindow::Text1, "", "g -+x", ""},
+        {"End takes hex as Start does", &MainWindow::Text2, "", "fF09", "FF09"},
+        {"Start takes six characters", &MainWindow::Text1, "", "1234567", "123456"},
+        {"no letters in a value", &MainWindow::Text4, "", "aA1bB2", "12"},
+        {"a value takes five characters", &MainWindow::Text4, "", "123456", "12345"},
+        {"To like Change", &MainWindow::Text5, "", "9f8e7", "987"},
+        {"Value like Change", &MainWindow::Text3, "", "c42.5", "425"},
+        {"Backspace passes", &MainWindow::Text4, "123", "\b\b4", "14"},
+        {"Backspace in hex mode", &MainWindow::Text2, "ABC", "\bd", "ABD"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -129,13 +129,13 @@ TEST_F(FieldsTest, FocusingAFieldSetsItsModeAndSelectsItsText) {
 
 TEST_F(FieldsTest, TextFromAnInputMethodPassesTheKeyFilterCharacterByCharacter) {
     const struct {
-        LimitedField* Form1::*field;
+        LimitedField* MainWindow::*field;
         const char* committed;
         const char* result;
     } rows[] = {
-        {&Form1::Text4, "1\u00e2x2", "12"},
-        {&Form1::Text1, "a\u00e25", "A5"},
-        {&Form1::Text3, "123456", "12345"},
+        {&MainWindow::Text4, "1\u00e2x2", "12"},
+        {&MainWindow::Text1, "a\u00e25", "A5"},
+        {&MainWindow::Text3, "123456", "12345"},
     };
     for (const auto& row : rows) {
         LimitedField* field = (*form).*row.field;

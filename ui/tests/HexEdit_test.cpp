@@ -4,7 +4,7 @@
 
 #include "CheckList.h"
 #include "DrawnScroller.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "KeptFolder.h"
 #include "ImageButton.h"
 #include "LimitedField.h"
@@ -15,7 +15,7 @@
 namespace kestrel::testing {
 namespace {
 
-class HexEditTest : public Form1Fixture {
+class HexEditTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         openWindow(countingBytes(1000));

@@ -8,7 +8,7 @@
 
 #include "CheckList.h"
 #include "DrawnScroller.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "ListingRun.h"
 #include "RichTextBox.h"
 #include "Twips.h"
@@ -20,7 +20,7 @@ const QColor kBase(175, 175, 255);
 const QColor kAlt(255, 255, 255);
 const QColor kMark(255, 255, 125);
 
-class HexTest : public Form1Fixture {
+class HexTest : public MainWindowFixture {
 protected:
     void showAddress(const char* hex) {
         platform.answers.push_back(hex);

@@ -11,7 +11,7 @@
 
 #include "CheckList.h"
 #include "DrawnScroller.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "ImageButton.h"
 #include "LimitedField.h"
 #include "ListingRun.h"
@@ -21,7 +21,7 @@
 namespace kestrel::testing {
 namespace {
 
-class KeysTest : public Form1Fixture {
+class KeysTest : public MainWindowFixture {
 protected:
     void SetUp() override { openWindow(countingBytes(0x26)); }
     void TearDown() override {
@@ -64,7 +64,7 @@ TEST_F(KeysTest, TheFocusFrameComesAndGoesWithTheFocusAndLeavesThePicturesToTheP
     };
     for (std::size_t i = 0; i < 2; ++i) {
         ImageButton* button = form->RangeCommand1[i];
-        const PictureHolder& pictures = form->Command3[i];
+        const ButtonPictures& pictures = form->Command3[i];
         SCOPED_TRACE(button->accessibleName().toStdString());
         focus(form->Text4);
         const QImage atRest = looks(button);
@@ -109,7 +109,7 @@ TEST_F(KeysTest, SpaceAndReturnOnARangeButtonShiftTheRangeAsAClickDoes) {
         form->Text1->setText("10");
         form->Text2->setText("20");
         ImageButton* button = form->RangeCommand1[static_cast<std::size_t>(row.index)];
-        const PictureHolder& pictures = form->Command3[static_cast<std::size_t>(row.index)];
+        const ButtonPictures& pictures = form->Command3[static_cast<std::size_t>(row.index)];
         focus(button);
         if (row.key == Qt::Key_Space) {
             // Down while the key is held; the shift comes with the release.
@@ -145,10 +145,10 @@ TEST_F(KeysTest, EveryKeyForAMenuOpensItBelowItsControlWithTheButtonPressedLooki
         QKeyCombination keys;
         QMenu* menu;
         ImageButton* button;  // pressed-looking while its menu is open; none for the list
-        const PictureHolder* pictures;
+        const ButtonPictures* pictures;
         QWidget* anchor;
     };
-    Form1& f = *form;
+    MainWindow& f = *form;
     const Row rows[] = {
         {"Alt+C in a field", f.Text1, Qt::ALT | Qt::Key_C, f.mnuCorruptChoices, f.CorruptCommand1, &f.CorruptCommand2, f.CorruptCommand1},
         {"Alt+C in the hex window", f.HexEditor, Qt::ALT | Qt::Key_C, f.mnuCorruptChoices, f.CorruptCommand1, &f.CorruptCommand2, f.CorruptCommand1},
@@ -279,15 +279,15 @@ TEST_F(KeysTest, SpaceOnAListRowChecksItAsAClickOnItsBoxDoesAndTheNextRunSkipsIt
 
 TEST_F(KeysTest, CtrlBackspaceDeletesOneCharacterLikeBackspace) {
     struct Row {
-        LimitedField* Form1::*field;
+        LimitedField* MainWindow::*field;
         const char* text;
         int cursor;
         const char* result;
     };
     const Row rows[] = {
-        {&Form1::Text4, "12345", 5, "1234"},
-        {&Form1::Text1, "ABCDEF", 3, "ABDEF"},
-        {&Form1::Text2, "", 0, ""},
+        {&MainWindow::Text4, "12345", 5, "1234"},
+        {&MainWindow::Text1, "ABCDEF", 3, "ABDEF"},
+        {&MainWindow::Text2, "", 0, ""},
     };
     for (const Row& row : rows) {
         LimitedField* field = (*form).*row.field;
@@ -350,20 +350,20 @@ protected:
 TEST_F(PasteTest, PastedTextPassesTheFieldsCharacterRuleAndItsLengthLimit) {
     struct Row {
         const char* name;
-        LimitedField* Form1::*field;
+        LimitedField* MainWindow::*field;
         const char* start;
         const char* pasted;
         const char* result;
     };
     const Row rows[] = {
-        {"hex letters become capitals, the rest is dropped", &Form1::Text1, "", "de ad-be:ef", "DEADBE"},
-        {"a decimal field takes digits only", &Form1::Text4, "", "1a2b3c", "123"},
-        {"as many as the limit leaves room for", &Form1::Text5, "12", "3456789", "12345"},
-        {"nothing that passes: nothing changes", &Form1::Text3, "7", "x-y", "7"},
-        {"line breaks and tabs are no digits", &Form1::Text2, "", "1\r\n2\t3", "123"},
-        {"digits beyond ASCII are no digits", &Form1::Text4, "", "\uff11\u0662" "4", "4"},
-        {"a full field takes no more", &Form1::Text1, "123456", "7", "123456"},
-        {"a longer text put in by Kestrel cannot grow", &Form1::Text2, "FFFFFFFE", "1", "FFFFFFFE"},
+        {"hex letters become capitals, the rest is dropped", &MainWindow::Text1, "", "de ad-be:ef", "DEADBE"},
+        {"a decimal field takes digits only", &MainWindow::Text4, "", "1a2b3c", "123"},
+        {"as many as the limit leaves room for", &MainWindow::Text5, "12", "3456789", "12345"},
+        {"nothing that passes: nothing changes", &MainWindow::Text3, "7", "x-y", "7"},
+        {"line breaks and tabs are no digits", &MainWindow::Text2, "", "1\r\n2\t3", "123"},
+        {"digits beyond ASCII are no digits", &MainWindow::Text4, "", "\uff11\u0662" "4", "4"},
+        {"a full field takes no more", &MainWindow::Text1, "123456", "7", "123456"},
+        {"a longer text put in by Kestrel cannot grow", &MainWindow::Text2, "FFFFFFFE", "1", "FFFFFFFE"},
     };
     const std::pair<const char*, Way> ways[] = {
         {"Shift+Insert", Way::ShiftInsert},

@@ -13,7 +13,7 @@
 #include "CheckList.h"
 #include "ControlColours.h"
 #include "DrawnScroller.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "ImageButton.h"
 #include "LimitedField.h"
 #include "RichTextBox.h"
@@ -23,7 +23,7 @@
 namespace kestrel::testing {
 namespace {
 
-class LayoutTest : public Form1Fixture {
+class LayoutTest : public MainWindowFixture {
 protected:
     void SetUp() override { openWindow(countingBytes(64)); }
 
@@ -47,7 +47,7 @@ TEST_F(LayoutTest, ControlsStandInTheirPlacesWithTheirTextsAndTips) {
         QString text;
         QString toolTip;
     };
-    Form1& f = *form;
+    MainWindow& f = *form;
     auto labelText = [](QWidget* w) { return static_cast<QLabel*>(w)->text(); };
     const Row rows[] = {
         {"HexEditor", f.HexEditor, &f, {0, 0, 4815, 255}, {}, "mini-Hex Editor"},
@@ -157,7 +157,7 @@ TEST_F(LayoutTest, TheLoadSetsTheWorkingColours) {
         Rgb back;
     };
     const Row rows[] = {
-        {"Form1", form.get(), RGB(50, 60, 100)},      {"Frame1", form->Frame1, RGB(50, 60, 100)},
+        {"MainWindow", form.get(), RGB(50, 60, 100)},      {"Frame1", form->Frame1, RGB(50, 60, 100)},
         {"Check1", form->Check1, RGB(50, 60, 100)},   {"Text1", form->Text1, RGB(184, 206, 254)},
         {"Text3", form->Text3, RGB(184, 206, 254)},   {"StoredList1", form->StoredList1, RGB(184, 206, 254)},
         {"FScroll1", form->FScroll1, RGB(0, 0, 0)},   {"HexEditor", form->HexEditor, RGB(0, 0, 0)},
@@ -186,7 +186,7 @@ TEST_F(LayoutTest, PicturesHaveTheirSizesAndEveryButtonShowsItsUpPictureAfterThe
     struct Row {
         const char* name;
         ImageButton* button;
-        const PictureHolder& holder;
+        const ButtonPictures& holder;
         QSize size;
     };
     const Row rows[] = {
@@ -228,7 +228,7 @@ TEST_F(LayoutTest, MenusHoldTheirCaptionsAtTheirIndicesWithTheirStartingChecks) 
         const char* caption;  // nullptr for a separator
         bool checked;
     };
-    Form1& f = *form;
+    MainWindow& f = *form;
     const Row rows[] = {
         {f.mnuList[0], "&Reverse Selection", false},
         {f.mnuList[1], "&Update Checkmarks", false},
@@ -289,7 +289,7 @@ TEST_F(LayoutTest, AnyButtonPressOnTheMenuButtonsShowsTheDownPictureAndOpensTheM
     struct Row {
         const char* name;
         ImageButton* button;
-        const PictureHolder& holder;
+        const ButtonPictures& holder;
         QMenu* menu;
     };
     const Row rows[] = {

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include "CheckList.h"
 #include "DrawnScroller.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "ListingRun.h"
 #include "RichTextBox.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kFirst = 16;   // address of the first match
 
-class ListTest : public Form1Fixture {
+class ListTest : public MainWindowFixture {
 protected:
     // n matches from kFirst on, listed.
     void listMatches(std::size_t n, std::size_t size = 200) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CheckList.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "LimitedField.h"
 
 namespace kestrel::testing {
@@ -25,11 +25,11 @@ inline std::vector<std::uint8_t> imageWithMatches(std::size_t size, std::size_t 
     return bytes;
 }
 
-inline void setOption(Form1& form, std::size_t item, bool checked) {
+inline void setOption(MainWindow& form, std::size_t item, bool checked) {
     if (form.mnuCorruptOptions[item]->isChecked() != checked) form.mnuCorruptOptions_Click(static_cast<int>(item));
 }
 
-inline void listingRun(Form1& form, const QString& start = QStringLiteral("0"),
+inline void listingRun(MainWindow& form, const QString& start = QStringLiteral("0"),
                        const QString& end = QStringLiteral("FFFFFF")) {
     setOption(form, 0, true);   // one-byte search
     setOption(form, 3, false);  // every replacement the same value

@@ -9,7 +9,7 @@
 
 #include "CheckList.h"
 #include "DrawnScroller.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "ImageButton.h"
 #include "LimitedField.h"
 #include "RichTextBox.h"
@@ -18,13 +18,13 @@
 namespace kestrel::testing {
 namespace {
 
-class NamesTest : public Form1Fixture {
+class NamesTest : public MainWindowFixture {
 protected:
     void SetUp() override { openWindow(countingBytes(0x26)); }
 };
 
 TEST_F(NamesTest, EveryControlHasANameThatSaysWhatItIs) {
-    Form1& f = *form;
+    MainWindow& f = *form;
     const std::pair<QWidget*, const char*> rows[] = {
         {f.Text1, "Start address"},
         {f.Text2, "End address"},
@@ -60,7 +60,7 @@ TEST_F(NamesTest, EveryControlHasANameThatSaysWhatItIs) {
 }
 
 TEST_F(NamesTest, TheCaptionsLabelTheirFields) {
-    Form1& f = *form;
+    MainWindow& f = *form;
     const std::pair<QLabel*, QWidget*> rows[] = {
         {f.Label6[0], f.Text1}, {f.Label6[1], f.Text2}, {f.Label6[2], f.Text4}, {f.Label6[3], f.Text5}};
     for (const auto& [label, field] : rows) {
@@ -77,7 +77,7 @@ TEST_F(NamesTest, TheCaptionsLabelTheirFields) {
 }
 
 TEST_F(NamesTest, ImageButtonsAreButtonsThatAReaderCanPress) {
-    Form1& f = *form;
+    MainWindow& f = *form;
     const std::pair<ImageButton*, const char*> buttons[] = {
         {f.CorruptCommand1, "Corrupt menu"},
         {f.HexEditorCommand1, "Hex editor menu"},

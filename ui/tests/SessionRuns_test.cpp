@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <sys/wait.h>
 
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "LimitedField.h"
 #include "PatternRun.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class SessionRuns : public Form1Fixture {
+class SessionRuns : public MainWindowFixture {
 protected:
     void setRange(const char* start, const char* end) {
         form->Text1->setText(start);

@@ -12,13 +12,13 @@
 #include <QTreeView>
 #include <filesystem>
 
-#include "CF1.h"
+#include "FileChooser.h"
 #include "CheckList.h"
 #include "ChooserGestures.h"
 #include "Contrast.h"
 #include "ControlColours.h"
 #include "DrawnScroller.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "LimitedField.h"
 #include "ListingRun.h"
 #include "RichTextBox.h"
@@ -65,7 +65,7 @@ private:
     QPalette saved_;
 };
 
-class ThemesTest : public Form1Fixture {
+class ThemesTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         // A steady cursor: what is painted must not depend on the moment.
@@ -137,7 +137,7 @@ protected:
     // those whose text colour is not given (the captions then take the
     // described dim red, and the reversed-hex labels vanish on purpose).
     std::vector<TextControl> textControls(bool inactiveLook) {
-        Form1& f = *form;
+        MainWindow& f = *form;
         std::vector<TextControl> controls = {
             {"Text1", f.Text1, fieldText(f.Text1, "ABC123"), {}},
             {"Text2", f.Text2, fieldText(f.Text2, "DEF456"), {}},
@@ -273,8 +273,8 @@ protected:
 
     // The chooser, shown, once its file list and the tree's start folder
     // have arrived.
-    std::unique_ptr<CF1> openChooser() {
-        auto chooser = std::make_unique<CF1>(module, [](const std::string&, const std::string&) {});
+    std::unique_ptr<FileChooser> openChooser() {
+        auto chooser = std::make_unique<FileChooser>(module, [](const std::string&, const std::string&) {});
         chooser->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser.get()));
         EXPECT_TRUE(WaitForFiles(*chooser, {"GAME.SMC"}));
@@ -323,7 +323,7 @@ protected:
     TempDir dir;
     CurrentDirectory workIn{dir.path()};
     RecordingPlatform platform;
-    Module1 module{platform};
+    Session module{platform};
 };
 
 TEST_F(ChooserThemesTest, TheChooserLooksTheSameUnderEachPalette) {
@@ -335,7 +335,7 @@ TEST_F(ChooserThemesTest, TheChooserLooksTheSameUnderEachPalette) {
     for (const auto& [name, palette] : themes) {
         SCOPED_TRACE(name);
         ApplicationPalette light(QApplication::style()->standardPalette());
-        std::unique_ptr<CF1> chooser = openChooser();
+        std::unique_ptr<FileChooser> chooser = openChooser();
         const QImage before = settledPicture(*chooser);
         ApplicationPalette changed(palette);
         QApplication::processEvents();
@@ -344,7 +344,7 @@ TEST_F(ChooserThemesTest, TheChooserLooksTheSameUnderEachPalette) {
     for (const auto& [name, palette] : themes) {
         SCOPED_TRACE(name);
         ApplicationPalette applied(palette);
-        std::unique_ptr<CF1> chooser = openChooser();
+        std::unique_ptr<FileChooser> chooser = openChooser();
         const QImage underTheme = settledPicture(*chooser);
         ApplicationPalette light(QApplication::style()->standardPalette());
         QApplication::processEvents();
@@ -361,7 +361,7 @@ TEST_F(ChooserThemesTest, TheTreesArrowsStandOutFromTheListUnderEachPalette) {
     for (const auto& [name, palette] : palettes) {
         SCOPED_TRACE(name);
         ApplicationPalette applied(palette);
-        std::unique_ptr<CF1> chooser = openChooser();
+        std::unique_ptr<FileChooser> chooser = openChooser();
         // 3:1, what a control's graphics need to be made out.
         EXPECT_GE(arrowContrast(*chooser->Dir1), 3.0);
     }

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "Form1.h"
+#include "MainWindow.h"
 #include "CheckList.h"
 #include "DrawnScroller.h"
 #include "ImageButton.h"
@@ -40,7 +40,7 @@ std::vector<char> SampleRom() {
 }
 
 // The window as the user sees it, with any open popup menus painted on top.
-QImage WindowWithPopups(Form1& form, const std::vector<QMenu*>& popups) {
+QImage WindowWithPopups(MainWindow& form, const std::vector<QMenu*>& popups) {
     QRect area(form.mapToGlobal(QPoint(0, 0)), form.size());
     for (QMenu* menu : popups) area |= menu->geometry();
     QImage image(area.size(), QImage::Format_ARGB32);
@@ -53,7 +53,7 @@ QImage WindowWithPopups(Form1& form, const std::vector<QMenu*>& popups) {
 
 struct Shot {
     const char* fileName;
-    std::function<QImage(Form1&)> take;
+    std::function<QImage(MainWindow&)> take;
 };
 
 }  // namespace
@@ -76,14 +76,14 @@ int main(int argc, char** argv) {
     }
 
     RecordingPlatform platform;
-    Module1 module(platform);
+    Session module(platform);
     const ChosenPath chosen = SplitChosenPath(folder.path().toStdString(), "SAMPLE.SMC");
     module.image.FileStem = chosen.FileStem;
     module.image.FileTail = chosen.FileTail;
     module.HexDigitsAllowed = true;
     module.SetHexColours();
 
-    Form1 form(module);
+    MainWindow form(module);
     form.LoadWindow();
     form.mnuPatterns_Click(0);
     form.mnuHexLines_Click(2);  // three lines of hex
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 
     const std::vector<Shot> shots = {
         {"main-window.png",
-         [](Form1& window) {
+         [](MainWindow& window) {
              window.mnuCorruptOptions_Click(0);  // one-byte mode: search 41, write 42 upwards
              window.mnuCorrupt_Click(0);
              window.StoredList1->setCurrentRow(2);
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
              return WindowWithPopups(window, {});
          }},
         {"corrupt-menu.png",
-         [](Form1& window) {
+         [](MainWindow& window) {
              const QPoint press = window.CorruptCommand1->rect().center();
              QCursor::setPos(window.CorruptCommand1->mapToGlobal(press));
              QTest::mousePress(window.CorruptCommand1, Qt::LeftButton, {}, press);
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
              return image;
          }},
         {"match-list.png",
-         [](Form1& window) {
+         [](MainWindow& window) {
              // A page further down, some rows protected by their check
              // boxes, and the last one clicked shown in the hex window.
              window.mnuCorrupt_Click(0);

@@ -15,7 +15,7 @@
 #include "BatchOptions.h"
 #include "BatchRun.h"
 #include "CheckList.h"
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 #include "ImageFiles.h"
 #include "LimitedField.h"
 #include "ListingRun.h"
@@ -97,7 +97,7 @@ Bytes Fixture() {
     return rom;
 }
 
-class RunLogReplay : public Form1Fixture {
+class RunLogReplay : public MainWindowFixture {
 protected:
     void SetUp() override { openWindow(original); }
 

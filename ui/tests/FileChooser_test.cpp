@@ -1,4 +1,4 @@
-#include "CF1.h"
+#include "FileChooser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,17 +34,17 @@ using testing::TempDir;
 using testing::writeBytes;
 namespace fs = std::filesystem;
 
-class CF1Test : public ::testing::Test {
+class FileChooserTest : public ::testing::Test {
 protected:
     TempDir dir;
     testing::CurrentDirectory workIn{dir.path()};
     RecordingPlatform platform;
-    Module1 module{platform};
+    Session module{platform};
     std::vector<std::pair<std::string, std::string>> opened;
-    CF1::OpenAction open = [this](const std::string& directory, const std::string& fileName) {
+    FileChooser::OpenAction open = [this](const std::string& directory, const std::string& fileName) {
         opened.emplace_back(directory, fileName);
     };
-    std::unique_ptr<CF1> chooser;
+    std::unique_ptr<FileChooser> chooser;
     QString start;
 
     void SetUp() override {
@@ -53,7 +53,8 @@ protected:
         fs::create_directory(dir.file("sub"));
         writeBytes(dir.file("sub/B.BIN"), {5});
         start = QDir::currentPath();
-        chooser = std::make_unique<CF1>(module, [this](const std::string& d, const std::string& n) { open(d, n); });
+        chooser = std::make_unique<FileChooser>(module,
+                                                [this](const std::string& d, const std::string& n) { open(d, n); });
         chooser->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser.get()));
         ASSERT_TRUE(waitForFiles({"GAME.SMC", "notes.txt"}));
@@ -64,7 +65,7 @@ protected:
     void doubleClickFile(const QByteArray& name) { testing::DoubleClickFile(*chooser, name); }
 };
 
-TEST_F(CF1Test, WindowAndControlsAsLaidOut) {
+TEST_F(FileChooserTest, WindowAndControlsAsLaidOut) {
     EXPECT_EQ(chooser->windowTitle(), "Open");
     EXPECT_EQ(chooser->size(), QSize(Twips(5775), Twips(4125)));
     EXPECT_EQ(chooser->minimumSize(), chooser->maximumSize());  // fixed
@@ -114,7 +115,7 @@ TEST_F(CF1Test, WindowAndControlsAsLaidOut) {
     }
 }
 
-TEST_F(CF1Test, StartsAtTheCurrentDirectoryAndListsOnlyItsFiles) {
+TEST_F(FileChooserTest, StartsAtTheCurrentDirectoryAndListsOnlyItsFiles) {
     EXPECT_EQ(chooser->Dir1Path(), start);
     EXPECT_EQ(chooser->File1Path(), start);
     EXPECT_EQ(filesListed(), QStringList({"GAME.SMC", "notes.txt"}));  // not the folder "sub"
@@ -134,7 +135,7 @@ TEST_F(CF1Test, StartsAtTheCurrentDirectoryAndListsOnlyItsFiles) {
     }));
 }
 
-TEST_F(CF1Test, FoldersArrivingAfterTheUserScrolledLeaveTheTreeWhereTheUserPutIt) {
+TEST_F(FileChooserTest, FoldersArrivingAfterTheUserScrolledLeaveTheTreeWhereTheUserPutIt) {
     QTreeView* tree = chooser->Dir1;
     QScrollBar* bar = tree->verticalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; })) << "the start folder lies below the first page";
@@ -147,14 +148,14 @@ TEST_F(CF1Test, FoldersArrivingAfterTheUserScrolledLeaveTheTreeWhereTheUserPutIt
     EXPECT_EQ(chooser->Dir1Path(), start);
 }
 
-TEST_F(CF1Test, FileListFollowsTheTree) {
+TEST_F(FileChooserTest, FileListFollowsTheTree) {
     chooser->setDir1Path(start + "/sub");
     EXPECT_EQ(chooser->File1Path(), start + "/sub");
     EXPECT_TRUE(waitForFiles({"B.BIN"}));
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(CF1Test, FolderThatCannotBeListedShowsNoFilesAndTheChooserStays) {
+TEST_F(FileChooserTest, FolderThatCannotBeListedShowsNoFilesAndTheChooserStays) {
     // The folder changes between the tree showing it and the click on it:
     // it is gone, or a file has taken its name. (A folder without read
     // permission fails the same way, but not for root, who runs CI.)
@@ -191,7 +192,7 @@ TEST_F(CF1Test, FolderThatCannotBeListedShowsNoFilesAndTheChooserStays) {
     EXPECT_EQ(opened[0].second, "GAME.SMC");
 }
 
-TEST_F(CF1Test, BigFolderIsListedWholeAndInNaturalOrderAtOnce) {
+TEST_F(FileChooserTest, BigFolderIsListedWholeAndInNaturalOrderAtOnce) {
     // Shuffled names whose numbers have from one to four digits, in both
     // cases: the list is complete and ordered as soon as the folder change
     // returns, with no events processed in between.
@@ -208,7 +209,7 @@ TEST_F(CF1Test, BigFolderIsListedWholeAndInNaturalOrderAtOnce) {
         EXPECT_EQ(shown[n - 1].mid(4), QString::number(n) + ".bin") << "row " << n - 1;
 }
 
-TEST_F(CF1Test, ListFollowsFilesComingAndGoingAndKeepsTheChosenOne) {
+TEST_F(FileChooserTest, ListFollowsFilesComingAndGoingAndKeepsTheChosenOne) {
     chooser->File1->setCurrentIndex(chooser->File1Model->indexOf("notes.txt"));
     writeBytes(dir.file("ALPHA.BIN"), {1});
     ASSERT_TRUE(waitForFiles({"ALPHA.BIN", "GAME.SMC", "notes.txt"}));
@@ -222,7 +223,7 @@ TEST_F(CF1Test, ListFollowsFilesComingAndGoingAndKeepsTheChosenOne) {
     EXPECT_EQ(opened[0].second, "notes.txt");
 }
 
-TEST_F(CF1Test, NameThatIsNotUtf8IsListedAndOpensTheRealFile) {
+TEST_F(FileChooserTest, NameThatIsNotUtf8IsListedAndOpensTheRealFile) {
     // Made as any program may make it, byte for byte.
     const std::string rawName = "ROM\xff.SMC";
     const int fd = ::open(dir.file(rawName).c_str(), O_CREAT | O_WRONLY, 0600);
@@ -250,7 +251,7 @@ TEST_F(CF1Test, NameThatIsNotUtf8IsListedAndOpensTheRealFile) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(CF1Test, DoubleClickOnAFileOpensItAndClosesTheChooser) {
+TEST_F(FileChooserTest, DoubleClickOnAFileOpensItAndClosesTheChooser) {
     doubleClickFile("GAME.SMC");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, start.toStdString());
@@ -260,7 +261,7 @@ TEST_F(CF1Test, DoubleClickOnAFileOpensItAndClosesTheChooser) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(CF1Test, FailureWhileOpeningIsTheButtonHandlersAndKeepsTheChooser) {
+TEST_F(FileChooserTest, FailureWhileOpeningIsTheButtonHandlersAndKeepsTheChooser) {
     open = [](const std::string&, const std::string&) { throw Failure(Failure::FileError, "Is a directory"); };
     doubleClickFile("notes.txt");
     ASSERT_EQ(platform.messages.size(), 1u);
@@ -271,12 +272,12 @@ TEST_F(CF1Test, FailureWhileOpeningIsTheButtonHandlersAndKeepsTheChooser) {
     EXPECT_TRUE(chooser->isVisible());
 }
 
-TEST_F(CF1Test, CancelOrClosingByTheFrameEndsWithoutOpeningOrWritingAnything) {
+TEST_F(FileChooserTest, CancelOrClosingByTheFrameEndsWithoutOpeningOrWritingAnything) {
     const auto before = testing::FilesBelow(dir.path());
     for (const auto& way : testing::ChooserEndings) {
         RecordingPlatform ownPlatform;
-        Module1 ownModule{ownPlatform};
-        CF1 ownChooser(ownModule, open);
+        Session ownModule{ownPlatform};
+        FileChooser ownChooser(ownModule, open);
         ownChooser.show();
         way.act(ownChooser);
         EXPECT_TRUE(ownPlatform.ended) << way.how;
@@ -289,7 +290,7 @@ TEST_F(CF1Test, CancelOrClosingByTheFrameEndsWithoutOpeningOrWritingAnything) {
 
 // ---- the keyboard ----
 
-TEST_F(CF1Test, TabGoesRoundTheTreeTheListAndCancel) {
+TEST_F(FileChooserTest, TabGoesRoundTheTreeTheListAndCancel) {
     chooser->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(chooser.get()));
     chooser->Dir1->setFocus(Qt::OtherFocusReason);
@@ -307,7 +308,7 @@ TEST_F(CF1Test, TabGoesRoundTheTreeTheListAndCancel) {
     EXPECT_FALSE(platform.ended);
 }
 
-TEST_F(CF1Test, ReturnOnTheChosenFileOpensItAsADoubleClickDoes) {
+TEST_F(FileChooserTest, ReturnOnTheChosenFileOpensItAsADoubleClickDoes) {
     chooser->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(chooser.get()));
     // Tabbing into the list chooses its first file; arrows choose another.
@@ -325,7 +326,7 @@ TEST_F(CF1Test, ReturnOnTheChosenFileOpensItAsADoubleClickDoes) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(CF1Test, ReturnWithNoFileChosenOpensNothing) {
+TEST_F(FileChooserTest, ReturnWithNoFileChosenOpensNothing) {
     chooser->File1->setFocus(Qt::MouseFocusReason);
     chooser->File1->selectionModel()->clear();
     QTest::keyClick(chooser->File1, Qt::Key_Return);
@@ -334,7 +335,7 @@ TEST_F(CF1Test, ReturnWithNoFileChosenOpensNothing) {
     EXPECT_TRUE(chooser->isVisible());
 }
 
-TEST_F(CF1Test, FailureOpeningByReturnIsTheButtonHandlers) {
+TEST_F(FileChooserTest, FailureOpeningByReturnIsTheButtonHandlers) {
     open = [](const std::string&, const std::string&) { throw Failure(Failure::FileError, "Is a directory"); };
     chooser->File1->setCurrentIndex(chooser->File1Model->indexOf("GAME.SMC"));
     QTest::keyClick(chooser->File1, Qt::Key_Return);
@@ -345,7 +346,7 @@ TEST_F(CF1Test, FailureOpeningByReturnIsTheButtonHandlers) {
     EXPECT_TRUE(platform.ended);
 }
 
-TEST_F(CF1Test, ReturnOnAFolderEntersIt) {
+TEST_F(FileChooserTest, ReturnOnAFolderEntersIt) {
     fs::create_directory(dir.file("sub/inner"));
     chooser->setDir1Path(start + "/sub");
     const QModelIndex sub = chooser->Dir1Model->index(start + "/sub");
@@ -362,23 +363,23 @@ TEST_F(CF1Test, ReturnOnAFolderEntersIt) {
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(CF1Test, EscapeAndReturnOnCancelEndAsCancelDoes) {
+TEST_F(FileChooserTest, EscapeAndReturnOnCancelEndAsCancelDoes) {
     const auto before = testing::FilesBelow(dir.path());
     const struct {
         const char* how;
-        QWidget* (*focus)(CF1&);
+        QWidget* (*focus)(FileChooser&);
         Qt::Key key;
     } ways[] = {
-        {"Escape in the tree", [](CF1& c) -> QWidget* { return c.Dir1; }, Qt::Key_Escape},
-        {"Escape in the list", [](CF1& c) -> QWidget* { return c.File1; }, Qt::Key_Escape},
-        {"Escape on CANCEL", [](CF1& c) -> QWidget* { return c.Command1[0]; }, Qt::Key_Escape},
-        {"Escape on the window", [](CF1& c) -> QWidget* { return &c; }, Qt::Key_Escape},
-        {"Return on CANCEL", [](CF1& c) -> QWidget* { return c.Command1[0]; }, Qt::Key_Return},
+        {"Escape in the tree", [](FileChooser& c) -> QWidget* { return c.Dir1; }, Qt::Key_Escape},
+        {"Escape in the list", [](FileChooser& c) -> QWidget* { return c.File1; }, Qt::Key_Escape},
+        {"Escape on CANCEL", [](FileChooser& c) -> QWidget* { return c.Command1[0]; }, Qt::Key_Escape},
+        {"Escape on the window", [](FileChooser& c) -> QWidget* { return &c; }, Qt::Key_Escape},
+        {"Return on CANCEL", [](FileChooser& c) -> QWidget* { return c.Command1[0]; }, Qt::Key_Return},
     };
     for (const auto& way : ways) {
         RecordingPlatform ownPlatform;
-        Module1 ownModule{ownPlatform};
-        CF1 ownChooser(ownModule, open);
+        Session ownModule{ownPlatform};
+        FileChooser ownChooser(ownModule, open);
         ownChooser.show();
         QTest::keyClick(way.focus(ownChooser), way.key);
         EXPECT_TRUE(ownPlatform.ended) << way.how;
@@ -389,7 +390,7 @@ TEST_F(CF1Test, EscapeAndReturnOnCancelEndAsCancelDoes) {
     EXPECT_EQ(testing::FilesBelow(dir.path()), before);
 }
 
-TEST_F(CF1Test, CtrlHShowsHiddenFilesAndFolders) {
+TEST_F(FileChooserTest, CtrlHShowsHiddenFilesAndFolders) {
     writeBytes(dir.file(".hidden.bin"), {7});
     fs::create_directory(dir.file(".hidden folder"));
     const QModelIndex here = chooser->Dir1Model->index(start);
@@ -405,7 +406,7 @@ TEST_F(CF1Test, CtrlHShowsHiddenFilesAndFolders) {
     EXPECT_EQ(opened[0].second, ".hidden.bin");
 }
 
-TEST_F(CF1Test, CtrlHAgainHidesThem) {
+TEST_F(FileChooserTest, CtrlHAgainHidesThem) {
     writeBytes(dir.file(".hidden.bin"), {7});
     for (QWidget* at : {static_cast<QWidget*>(chooser->Dir1), static_cast<QWidget*>(chooser->File1)}) {
         QTest::keyClick(at, Qt::Key_H, Qt::ControlModifier);
@@ -421,7 +422,7 @@ TEST_F(CF1Test, CtrlHAgainHidesThem) {
 
 // A drop onto the chooser, as the desktop delivers it: the drag enters,
 // moves, and is dropped. True when the chooser took the drag.
-bool DropOnto(CF1& chooser, const QList<QUrl>& urls) {
+bool DropOnto(FileChooser& chooser, const QList<QUrl>& urls) {
     QMimeData data;
     data.setUrls(urls);
     const QPoint at = chooser.File1->geometry().center();
@@ -432,7 +433,7 @@ bool DropOnto(CF1& chooser, const QList<QUrl>& urls) {
     return enter.isAccepted();
 }
 
-TEST_F(CF1Test, DroppingOneFileOpensItAsADoubleClickDoes) {
+TEST_F(FileChooserTest, DroppingOneFileOpensItAsADoubleClickDoes) {
     // From the folder the list shows and from elsewhere, and a name that is
     // not valid UTF-8 (its bytes travel percent-encoded).
     fs::create_directory(dir.file("else"));
@@ -450,8 +451,8 @@ TEST_F(CF1Test, DroppingOneFileOpensItAsADoubleClickDoes) {
     };
     for (const auto& c : cases) {
         RecordingPlatform ownPlatform;
-        Module1 ownModule{ownPlatform};
-        CF1 ownChooser(ownModule, open);
+        Session ownModule{ownPlatform};
+        FileChooser ownChooser(ownModule, open);
         ownChooser.show();
         opened.clear();
         EXPECT_TRUE(DropOnto(ownChooser, {c.url})) << c.fileName;
@@ -468,7 +469,7 @@ TEST_F(CF1Test, DroppingOneFileOpensItAsADoubleClickDoes) {
     }
 }
 
-TEST_F(CF1Test, DropOfAnythingButOneFileIsRefusedAndOpensNothing) {
+TEST_F(FileChooserTest, DropOfAnythingButOneFileIsRefusedAndOpensNothing) {
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     fs::create_symlink(dir.file("missing"), dir.file("broken"));
     const auto local = [&](const char* name) { return QUrl::fromLocalFile(start + "/" + name); };

@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 #include <optional>
 
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ButtonCode.h"
 #include "CheckList.h"
 #include "HexOverwrite.h"
@@ -72,7 +72,7 @@ QString ReversedHex(const QString& fieldText) {
                                   PadHex(HexText(std::int32_t{pair.high}), 2));
 }
 
-void AskHexInto(Module1& module, LimitedField* field, int button) {
+void AskHexInto(Session& module, LimitedField* field, int button) {
     if (button != 2) return;
     const std::string answer = module.platform.inputBox("Enter HEX", "Enter HEX", "");
     if (answer.empty()) return;
@@ -96,7 +96,7 @@ LimitedField::CharacterRule PastedCharacters(bool hexDigitsAllowed) {
 // Keys the focused control acts on by itself, although the key filter drops
 // the character they type: the space bar on a toggle, on a list row's check
 // box or on an image button, and Return on an image button.
-bool IsControlKey(const QObject* watched, const QKeyEvent& event, const Form1& form) {
+bool IsControlKey(const QObject* watched, const QKeyEvent& event, const MainWindow& form) {
     const bool imageButton = qobject_cast<const ImageButton*>(watched) != nullptr;
     if (event.key() == Qt::Key_Space)
         return watched == form.Check1 || watched == form.StoredList1 || imageButton;
@@ -124,7 +124,7 @@ std::int16_t FilterKeys(std::int16_t& key, bool hexDigitsAllowed) {
     return key;
 }
 
-void Form1::Form_KeyPress(std::int16_t& key) {
+void MainWindow::Form_KeyPress(std::int16_t& key) {
     trap("Form_KeyPress", [&] {
         std::int16_t filtered = key;
         trap("FilterKeys", [&] { FilterKeys(filtered, module.HexDigitsAllowed); });
@@ -132,70 +132,70 @@ void Form1::Form_KeyPress(std::int16_t& key) {
     });
 }
 
-void Form1::HexEditor_GotFocus() {
+void MainWindow::HexEditor_GotFocus() {
     trap("HexEditor_GotFocus", [&] { module.HexDigitsAllowed = true; });
 }
 
-void Form1::Text1_GotFocus() {
+void MainWindow::Text1_GotFocus() {
     trap("Text1_GotFocus", [&] {
         module.HexDigitsAllowed = true;
         Text1->selectAll();
     });
 }
 
-void Form1::Text2_GotFocus() {
+void MainWindow::Text2_GotFocus() {
     trap("Text2_GotFocus", [&] {
         module.HexDigitsAllowed = true;
         Text2->selectAll();
     });
 }
 
-void Form1::Text3_GotFocus() {
+void MainWindow::Text3_GotFocus() {
     trap("Text3_GotFocus", [&] {
         module.HexDigitsAllowed = false;
         Text3->selectAll();
     });
 }
 
-void Form1::Text4_GotFocus() {
+void MainWindow::Text4_GotFocus() {
     trap("Text4_GotFocus", [&] {
         module.HexDigitsAllowed = false;
         Text4->selectAll();
     });
 }
 
-void Form1::Text5_GotFocus() {
+void MainWindow::Text5_GotFocus() {
     trap("Text5_GotFocus", [&] {
         module.HexDigitsAllowed = false;
         Text5->selectAll();
     });
 }
 
-void Form1::Text3_Change() {
+void MainWindow::Text3_Change() {
     trap("Text3_Change", [&] { Label3->setText(ReversedHex(Text3->text())); });
 }
 
-void Form1::Text4_Change() {
+void MainWindow::Text4_Change() {
     trap("Text4_Change", [&] { Label4->setText(ReversedHex(Text4->text())); });
 }
 
-void Form1::Text5_Change() {
+void MainWindow::Text5_Change() {
     trap("Text5_Change", [&] { Label5->setText(ReversedHex(Text5->text())); });
 }
 
-void Form1::Text3_MouseDown(int button) {
+void MainWindow::Text3_MouseDown(int button) {
     trap("Text3_MouseDown", [&] { AskHexInto(module, Text3, button); });
 }
 
-void Form1::Text4_MouseDown(int button) {
+void MainWindow::Text4_MouseDown(int button) {
     trap("Text4_MouseDown", [&] { AskHexInto(module, Text4, button); });
 }
 
-void Form1::Text5_MouseDown(int button) {
+void MainWindow::Text5_MouseDown(int button) {
     trap("Text5_MouseDown", [&] { AskHexInto(module, Text5, button); });
 }
 
-void Form1::Check1_Click() {
+void MainWindow::Check1_Click() {
     trap("Check1_Click", [&] {
         Check1->setText(Check1->value() == 1 ? QStringLiteral("<<extra") : QStringLiteral("extra>>"));
         Check1->setToolTip(Check1->text() == QStringLiteral("<<extra")
@@ -204,7 +204,7 @@ void Form1::Check1_Click() {
     });
 }
 
-void Form1::connectFields() {
+void MainWindow::connectFields() {
     connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
     connect(Text4, &QLineEdit::textChanged, this, [this] { Text4_Change(); });
     connect(Text5, &QLineEdit::textChanged, this, [this] { Text5_Change(); });
@@ -216,7 +216,7 @@ void Form1::connectFields() {
     Text5->setCharacterRule(PastedCharacters(false));
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         // The key preview: the window sees every typed character first.

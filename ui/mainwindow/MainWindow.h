@@ -5,21 +5,21 @@
 // start-up, the settings and the tests run them exactly as a user's action does.
 //
 // The handlers live in one file per concern:
-//   Form1_Layout.cpp   controls, pictures, menus, image-button presses
-//   Form1_Fields.cpp   key filter, focus modes, value fields, Check1
-//   Form1_Corrupt.cpp  corrupt menu, options, runs, range buttons
-//   Form1_List.cpp     match list pages, drawn scroller, list menu
-//   Form1_Hex.cpp      hex window, colouring, Lines choice
-//   Form1_HexEdit.cpp  overwrite editing, save, Go To
-//   Form1_Keys.cpp     image buttons and menus from the keyboard
-//   Form1_Names.cpp    what screen readers call the controls
+//   MainWindow_Layout.cpp           controls, pictures, menus, image-button presses
+//   MainWindow_Fields.cpp           key filter, focus modes, value fields, Check1
+//   MainWindow_Runs.cpp             corrupt menu, options, runs, range buttons
+//   MainWindow_MatchList.cpp        match list pages, drawn scroller, list menu
+//   MainWindow_HexView.cpp          hex window, colouring, Lines choice
+//   MainWindow_HexEdit.cpp          overwrite editing, save, Go To
+//   MainWindow_Keys.cpp             image buttons and menus from the keyboard
+//   MainWindow_AccessibleNames.cpp  what screen readers call the controls
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
 
 #include "MatchTable.h"
-#include "Module1.h"
+#include "Session.h"
 #include "RunRecorder.h"
 #include "Trap.h"
 
@@ -39,19 +39,19 @@ class RichTextBox;
 class ToggleButton;
 
 // A hidden holder of an image button's two pictures.
-struct PictureHolder {
+struct ButtonPictures {
     QPixmap up;
     QPixmap down;
 };
 
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Form1(Module1& module, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(Session& module, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    Module1& module;
+    Session& module;
     Trap trap;
 
     // Set by the start-up: what closing the window runs (restore, settings, end).
@@ -85,9 +85,9 @@ public:
     ToggleButton* Check1 = nullptr;
     RichTextBox* RTB1 = nullptr;  // hidden scratch box for the coloured hex text
     ImageButton* HelpCommand1 = nullptr;  // never shown
-    PictureHolder Command2;         // pictures of HexEditorCommand1
-    PictureHolder CorruptCommand2;  // pictures of CorruptCommand1
-    std::array<PictureHolder, 3> Command3;  // RangeCommand1(0), (1), HelpCommand1
+    ButtonPictures Command2;         // pictures of HexEditorCommand1
+    ButtonPictures CorruptCommand2;  // pictures of CorruptCommand1
+    std::array<ButtonPictures, 3> Command3;  // RangeCommand1(0), (1), HelpCommand1
 
     // ---- popup menus (hidden tops; indices count separators) ----
     QMenu* mnuListChoices = nullptr;
@@ -105,7 +105,7 @@ public:
     QAction* mnuHexOptions = nullptr;
     std::array<QAction*, 6> mnuHexLines{};
 
-    // ---- layout and pictures (Form1_Layout.cpp) ----
+    // ---- layout and pictures (MainWindow_Layout.cpp) ----
     // The load set-up: pictures onto the image buttons, window colours.
     void LoadSetUp();
     // The window's load up to the settings: empty records, the list's page
@@ -125,7 +125,7 @@ public:
     void setCaption(const QString& caption);
     void setBusy(bool busy);
 
-    // ---- key filter and value fields (Form1_Fields.cpp) ----
+    // ---- key filter and value fields (MainWindow_Fields.cpp) ----
     void Form_KeyPress(std::int16_t& key);
     void HexEditor_GotFocus();
     void Text1_GotFocus();
@@ -148,7 +148,7 @@ private:
 
 public:
 
-    // ---- corrupt menu, options and runs (Form1_Corrupt.cpp) ----
+    // ---- corrupt menu, options and runs (MainWindow_Runs.cpp) ----
     void mnuCorrupt_Click(int index);
     void mnuCorruptOptions_Click(int index);
     void mnuPatterns_Click(int index);
@@ -166,7 +166,7 @@ public:
     // Set once the original as loaded has been kept in this session.
     bool originalAsLoadedKept = false;
 
-    // ---- match list and scroller (Form1_List.cpp) ----
+    // ---- match list and scroller (MainWindow_MatchList.cpp) ----
     // The page draw is FScroll1's mouse move; button 1 is the left button alone.
     void FScroll1_MouseMove(int button, double y);
     void FScroll1_MouseDown(int button, double y);
@@ -187,21 +187,21 @@ private:
     QObject listAndHexConnections_;
 
 public:
-    // ---- hex window (Form1_Hex.cpp) ----
+    // ---- hex window (MainWindow_HexView.cpp) ----
     // First step of StoredList1_Click; false when the image is smaller than
     // the window, which ends the whole row click.
     bool HexStep();
     void RTB1_Change();
     void mnuHexLines_Click(int index);
 
-    // ---- the keyboard's ways to the image buttons and menus (Form1_Keys.cpp) ----
+    // ---- the keyboard's ways to the image buttons and menus (MainWindow_Keys.cpp) ----
     void RangeCommand1_KeyDown(int index);
     void RangeCommand1_KeyUp(int index);
     void CorruptCommand1_KeyDown();
     void HexEditorCommand1_KeyDown();
     void Form_MenuKey();
 
-    // ---- hex editing and Go To (Form1_HexEdit.cpp) ----
+    // ---- hex editing and Go To (MainWindow_HexEdit.cpp) ----
     void HexEditor_KeyPress(std::int16_t key);
     void HexEditorCommand1_Click();
     void mnuHexEditor_Click(int index);
@@ -210,7 +210,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    // The key preview and the fields' focus and mouse events (Form1_Fields.cpp).
+    // The key preview and the fields' focus and mouse events (MainWindow_Fields.cpp).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -221,7 +221,7 @@ private:
     void connectList();
     void connectHex();
     void connectKeys();
-    // Accessible names and the labels' buddies (Form1_Names.cpp).
+    // Accessible names and the labels' buddies (MainWindow_AccessibleNames.cpp).
     void nameControls();
 };
 

@@ -9,7 +9,7 @@
 #include <QShortcut>
 
 #include "CheckList.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ImageButton.h"
 
 namespace kestrel {
@@ -51,24 +51,24 @@ void PopUpBelow(QMenu* menu, const QWidget* anchor) { PopUpBelow(menu, anchor, Q
 }  // namespace
 
 // Space or Return on a range button: down while the key is held.
-void Form1::RangeCommand1_KeyDown(int index) {
+void MainWindow::RangeCommand1_KeyDown(int index) {
     trap("RangeCommand1_KeyDown", [&] { RangeCommand1.at(index)->setPicture(Command3.at(index).down); });
 }
 
-void Form1::RangeCommand1_KeyUp(int index) {
+void MainWindow::RangeCommand1_KeyUp(int index) {
     trap("RangeCommand1_KeyUp", [&] { RangeCommand1.at(index)->setPicture(Command3.at(index).up); });
 }
 
 // The corrupt menu by key: what a press of the button does, with the menu
 // below the button instead of at the pointer.
-void Form1::CorruptCommand1_KeyDown() {
+void MainWindow::CorruptCommand1_KeyDown() {
     trap("CorruptCommand1_KeyDown", [&] {
         CorruptCommand1->setPicture(CorruptCommand2.down);
         PopUpBelow(mnuCorruptChoices, CorruptCommand1);
     });
 }
 
-void Form1::HexEditorCommand1_KeyDown() {
+void MainWindow::HexEditorCommand1_KeyDown() {
     trap("HexEditorCommand1_KeyDown", [&] {
         HexEditorCommand1->setPicture(Command2.down);
         PopUpBelow(mnuHexEditorChoices, HexEditorCommand1);
@@ -77,7 +77,7 @@ void Form1::HexEditorCommand1_KeyDown() {
 
 // The Menu key and Shift+F10: the menu of the control that has the focus. The
 // list has its own; every other control belongs to the corrupt button's.
-void Form1::Form_MenuKey() {
+void MainWindow::Form_MenuKey() {
     trap("Form_MenuKey", [&] {
         if (QApplication::focusWidget() != StoredList1) {
             CorruptCommand1_KeyDown();
@@ -90,7 +90,7 @@ void Form1::Form_MenuKey() {
     });
 }
 
-void Form1::connectKeys() {
+void MainWindow::connectKeys() {
     for (int i = 0; i < 2; ++i) {
         connect(RangeCommand1[i], &ImageButton::keyPressed, this, [this, i] { RangeCommand1_KeyDown(i); });
         connect(RangeCommand1[i], &ImageButton::keyReleased, this, [this, i] { RangeCommand1_KeyUp(i); });
@@ -100,18 +100,18 @@ void Form1::connectKeys() {
     connect(CorruptCommand1, &ImageButton::keyPressed, this, [this] { CorruptCommand1_KeyDown(); });
     connect(HexEditorCommand1, &ImageButton::keyPressed, this, [this] { HexEditorCommand1_KeyDown(); });
 
-    const auto onKeys = [this](const QKeySequence& keys, void (Form1::*handler)()) {
+    const auto onKeys = [this](const QKeySequence& keys, void (MainWindow::*handler)()) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, handler);
     };
-    onKeys(QKeySequence(Qt::ALT | Qt::Key_C), &Form1::CorruptCommand1_KeyDown);
-    onKeys(QKeySequence(Qt::ALT | Qt::Key_H), &Form1::HexEditorCommand1_KeyDown);
+    onKeys(QKeySequence(Qt::ALT | Qt::Key_C), &MainWindow::CorruptCommand1_KeyDown);
+    onKeys(QKeySequence(Qt::ALT | Qt::Key_H), &MainWindow::HexEditorCommand1_KeyDown);
     // The window has no menu bar; F10, a menu bar's key, opens the menu that
     // stands in for one.
-    onKeys(QKeySequence(Qt::Key_F10), &Form1::CorruptCommand1_KeyDown);
-    onKeys(QKeySequence(Qt::Key_Menu), &Form1::Form_MenuKey);
-    onKeys(QKeySequence(Qt::SHIFT | Qt::Key_F10), &Form1::Form_MenuKey);
+    onKeys(QKeySequence(Qt::Key_F10), &MainWindow::CorruptCommand1_KeyDown);
+    onKeys(QKeySequence(Qt::Key_Menu), &MainWindow::Form_MenuKey);
+    onKeys(QKeySequence(Qt::SHIFT | Qt::Key_F10), &MainWindow::Form_MenuKey);
 
     for (QMenu* menu : {mnuCorruptChoices, mnuCorruptOptionsMenu, mnuPatternsMenu, mnuHexEditorChoices,
                         mnuHexOptionsMenu, mnuHexLinesMenu, mnuListChoices})

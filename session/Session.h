@@ -12,8 +12,8 @@ namespace kestrel {
 
 class RecoveryCopy;
 
-struct Module1 {
-    explicit Module1(Platform& platform) : platform(platform) {}
+struct Session {
+    explicit Session(Platform& platform) : platform(platform) {}
 
     Platform& platform;
     WorkingImage image;

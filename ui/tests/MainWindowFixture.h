@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "Form1.h"
-#include "Module1.h"
+#include "MainWindow.h"
+#include "Session.h"
 #include "RecordingPlatform.h"
 #include "TempDir.h"
 #include "WorkingImage.h"
 
 namespace kestrel::testing {
 
-class Form1Fixture : public ::testing::Test {
+class MainWindowFixture : public ::testing::Test {
 protected:
     // Writes the bytes to a fresh working file and opens the window on it.
     void openWindow(const std::vector<std::uint8_t>& bytes, const std::string& fileName = "GAME.SMC") {
@@ -33,7 +33,7 @@ protected:
         module.HexDigitsAllowed = true;
         module.SetHexColours();
 
-        form = std::make_unique<Form1>(module);
+        form = std::make_unique<MainWindow>(module);
         form->LoadWindow();
         form->show();
         form->activateWindow();
@@ -51,8 +51,8 @@ protected:
 
     TempDir dir;
     RecordingPlatform platform;
-    Module1 module{platform};
-    std::unique_ptr<Form1> form;
+    Session module{platform};
+    std::unique_ptr<MainWindow> form;
     std::string workingFile;
 };
 

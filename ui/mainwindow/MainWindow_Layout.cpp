@@ -18,7 +18,7 @@
 #include "DrawnScroller.h"
 #include "FixedPalette.h"
 #include "Fonts.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ImageButton.h"
 #include "LimitedField.h"
 #include "RichTextBox.h"
@@ -95,7 +95,7 @@ QAction* addItem(QMenu* menu, const QString& caption, bool checkable = false, bo
     return item;
 }
 
-void putUpPictures(Form1& form) {
+void putUpPictures(MainWindow& form) {
     form.RangeCommand1[0]->setPicture(form.Command3[0].up);
     form.RangeCommand1[1]->setPicture(form.Command3[1].up);
     form.CorruptCommand1->setPicture(form.CorruptCommand2.up);
@@ -104,7 +104,7 @@ void putUpPictures(Form1& form) {
 
 }  // namespace
 
-void Form1::buildLayout() {
+void MainWindow::buildLayout() {
     InstallFontSubstitutes();
 
     setWindowTitle(QStringLiteral("Kestrel"));
@@ -292,7 +292,7 @@ void Form1::buildLayout() {
     }
 }
 
-void Form1::LoadWindow() {
+void MainWindow::LoadWindow() {
     Matches.Reset();
     Matches.ReserveForLargestRun();
     FScroll1_MouseMove(1, 0.0);  // the list at its top
@@ -307,7 +307,7 @@ void Form1::LoadWindow() {
     LoadSetUp();
 }
 
-void Form1::LoadSetUp() {
+void MainWindow::LoadSetUp() {
     putUpPictures(*this);
     HelpCommand1->setPicture(Command3[2].up);
     SetBackColour(this, kWorkingBack);
@@ -317,66 +317,66 @@ void Form1::LoadSetUp() {
 
 // The pointer back on the bare background lifts every pressed-looking image
 // button but the help button, whose press ends with its own release.
-void Form1::Form_MouseMove() {
+void MainWindow::Form_MouseMove() {
     trap("Form_MouseMove", [&] { putUpPictures(*this); });
 }
 
-void Form1::Frame1_MouseMove() {
+void MainWindow::Frame1_MouseMove() {
     trap("Frame1_MouseMove", [&] { putUpPictures(*this); });
 }
 
-void Form1::RangeCommand1_MouseDown(int index) {
+void MainWindow::RangeCommand1_MouseDown(int index) {
     trap("RangeCommand1_MouseDown", [&] { RangeCommand1.at(index)->setPicture(Command3.at(index).down); });
 }
 
-void Form1::RangeCommand1_MouseUp(int index) {
+void MainWindow::RangeCommand1_MouseUp(int index) {
     trap("RangeCommand1_MouseUp", [&] { RangeCommand1.at(index)->setPicture(Command3.at(index).up); });
 }
 
-void Form1::CorruptCommand1_MouseDown() {
+void MainWindow::CorruptCommand1_MouseDown() {
     trap("CorruptCommand1_MouseDown", [&] {
         CorruptCommand1->setPicture(CorruptCommand2.down);
         mnuCorruptChoices->popup(QCursor::pos());
     });
 }
 
-void Form1::CorruptCommand1_MouseUp() {
+void MainWindow::CorruptCommand1_MouseUp() {
     trap("CorruptCommand1_MouseUp", [&] { CorruptCommand1->setPicture(CorruptCommand2.up); });
 }
 
-void Form1::HexEditorCommand1_MouseDown() {
+void MainWindow::HexEditorCommand1_MouseDown() {
     trap("HexEditorCommand1_MouseDown", [&] {
         HexEditorCommand1->setPicture(Command2.down);
         mnuHexEditorChoices->popup(QCursor::pos());
     });
 }
 
-void Form1::HexEditorCommand1_MouseUp() {
+void MainWindow::HexEditorCommand1_MouseUp() {
     trap("HexEditorCommand1_MouseUp", [&] { HexEditorCommand1->setPicture(Command2.up); });
 }
 
-void Form1::HelpCommand1_MouseDown() {
+void MainWindow::HelpCommand1_MouseDown() {
     trap("HelpCommand1_MouseDown", [&] { HelpCommand1->setPicture(Command3[2].down); });
 }
 
-void Form1::HelpCommand1_MouseUp() {
+void MainWindow::HelpCommand1_MouseUp() {
     trap("HelpCommand1_MouseUp", [&] { HelpCommand1->setPicture(Command3[2].up); });
 }
 
-void Form1::HelpCommand1_Click() {
+void MainWindow::HelpCommand1_Click() {
     trap("HelpCommand1_Click", [&] { module.platform.showMessage("No help yet!", "", MessageIcon::None); });
 }
 
-void Form1::setCaption(const QString& caption) { setWindowTitle(caption); }
+void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
 
-void Form1::setBusy(bool busy) {
+void MainWindow::setBusy(bool busy) {
     if (busy)
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
 }
 
-void Form1::mouseMoveEvent(QMouseEvent* event) {
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
     // Only the bare background counts, not a control under the pointer.
     if (!childAt(event->position().toPoint())) Form_MouseMove();
     QWidget::mouseMoveEvent(event);

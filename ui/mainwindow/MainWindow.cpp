@@ -1,10 +1,10 @@
-#include "Form1.h"
+#include "MainWindow.h"
 
 #include <QCloseEvent>
 
 namespace kestrel {
 
-Form1::Form1(Module1& module, QWidget* parent) : QWidget(parent), module(module), trap(module) {
+MainWindow::MainWindow(Session& module, QWidget* parent) : QWidget(parent), module(module), trap(module) {
     buildLayout();
     connectFields();
     connectCorrupt();
@@ -14,9 +14,9 @@ Form1::Form1(Module1& module, QWidget* parent) : QWidget(parent), module(module)
     nameControls();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // The unload never refuses the closing.
     if (onUnload) onUnload();
     event->accept();

@@ -6,7 +6,7 @@
 
 #include "CheckList.h"
 #include "ControlColours.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "AddressText.h"
 #include "HexText.h"
 #include "HexWindow.h"
@@ -24,7 +24,7 @@ constexpr double WindowBelowFrameTwips = 500;
 
 }  // namespace
 
-bool Form1::HexStep() {
+bool MainWindow::HexStep() {
     // While the scroller has the focus the row click only records.
     if (ScrollerHasFocus) return true;
     const std::int32_t a = RowAddress(StoredList1->currentRowText().toStdString()) + 1;
@@ -42,7 +42,7 @@ bool Form1::HexStep() {
 }
 
 // The colouring step, run by every setting of RTB1's text.
-void Form1::RTB1_Change() {
+void MainWindow::RTB1_Change() {
     trap("RTB1_Change", [&] {
         const QString text = RTB1->boxText();
         RTB1->setTextInColour(text, ToQColor(module.HexBaseColour));
@@ -59,7 +59,7 @@ void Form1::RTB1_Change() {
 }
 
 // The shown text stays as it is; the new count counts from the next row click.
-void Form1::mnuHexLines_Click(int index) {
+void MainWindow::mnuHexLines_Click(int index) {
     trap.untrapped("mnuHexLines_Click", [&] {
         for (QAction* item : mnuHexLines) item->setChecked(false);
         QAction* chosen = mnuHexLines.at(static_cast<std::size_t>(index));
@@ -72,7 +72,7 @@ void Form1::mnuHexLines_Click(int index) {
     });
 }
 
-void Form1::connectHex() {
+void MainWindow::connectHex() {
     QObject* context = &listAndHexConnections_;
     HexEditor->useAsHexEditor(static_cast<int>(TwipsPerHexLine / kTwipsPerPixel));
     connect(RTB1, &RichTextBox::boxTextSet, context, [this] { RTB1_Change(); });

@@ -6,7 +6,7 @@
 
 #include "CheckList.h"
 #include "DrawnScroller.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ListPage.h"
 #include "MenuClick.h"
 
@@ -22,7 +22,7 @@ const QColor ThumbLineColour(50, 60, 100);
 }  // namespace
 
 // The page draw.
-void Form1::FScroll1_MouseMove(int button, double y) {
+void MainWindow::FScroll1_MouseMove(int button, double y) {
     trap.untrapped("FScroll1_MouseMove", [&] {
         if (button != LeftButtonAlone) return;
         ListTop = ClampListTop(y, FScroll1->scaleHeight());
@@ -42,12 +42,12 @@ void Form1::FScroll1_MouseMove(int button, double y) {
     });
 }
 
-void Form1::FScroll1_MouseDown(int button, double y) {
+void MainWindow::FScroll1_MouseDown(int button, double y) {
     trap.untrapped("FScroll1_MouseDown", [&] { FScroll1_MouseMove(button, y); });
 }
 
 // The check-mark apply: row i shows the mark of record ListTop + i.
-void Form1::FScroll1_MouseUp(int button) {
+void MainWindow::FScroll1_MouseUp(int button) {
     trap.untrapped("FScroll1_MouseUp", [&] {
         if (button != LeftButtonAlone) return;
         for (int row = 0; row < RowsPerPage && row < StoredList1->rowCount(); ++row) {
@@ -60,17 +60,17 @@ void Form1::FScroll1_MouseUp(int button) {
     });
 }
 
-void Form1::FScroll1_GotFocus() {
+void MainWindow::FScroll1_GotFocus() {
     trap.untrapped("FScroll1_GotFocus", [&] { ScrollerHasFocus = true; });
 }
 
-void Form1::FScroll1_LostFocus() {
+void MainWindow::FScroll1_LostFocus() {
     trap.untrapped("FScroll1_LostFocus", [&] { ScrollerHasFocus = false; });
 }
 
 // The page step. Setting the bar back to 0 reports a change again, which
 // finds 0 and does nothing.
-void Form1::FScroll2_Change() {
+void MainWindow::FScroll2_Change() {
     trap.untrapped("FScroll2_Change", [&] {
         const int value = FScroll2->value();
         if (value == 0) return;
@@ -79,7 +79,7 @@ void Form1::FScroll2_Change() {
     });
 }
 
-void Form1::mnuList_Click(int index) {
+void MainWindow::mnuList_Click(int index) {
     const auto showMarks = [this] {
         FScroll1_MouseMove(LeftButtonAlone, ListTop);
         FScroll1_MouseUp(LeftButtonAlone);
@@ -94,7 +94,7 @@ void Form1::mnuList_Click(int index) {
     }
 }
 
-void Form1::StoredList1_MouseDown(int button) {
+void MainWindow::StoredList1_MouseDown(int button) {
     trap("StoredList1_MouseDown", [&] {
         if (button == RightButton) mnuListChoices->popup(QCursor::pos());
     });
@@ -103,7 +103,7 @@ void Form1::StoredList1_MouseDown(int button) {
 // The row click: the hex window first, then the row's check mark into its
 // record. The recording is best effort: a row without a record keeps its
 // mark to itself.
-void Form1::StoredList1_Click() {
+void MainWindow::StoredList1_Click() {
     bool goOn = false;
     trap("StoredList1_Click", [&] { goOn = HexStep(); });
     if (!goOn || module.platform.hasEnded()) return;
@@ -116,11 +116,11 @@ void Form1::StoredList1_Click() {
     }
 }
 
-double Form1::FScroll1ScaleHeight() const { return FScroll1->scaleHeight(); }
+double MainWindow::FScroll1ScaleHeight() const { return FScroll1->scaleHeight(); }
 
-void Form1::setFScroll1ScaleHeight(double height) { FScroll1->setScaleHeight(height); }
+void MainWindow::setFScroll1ScaleHeight(double height) { FScroll1->setScaleHeight(height); }
 
-void Form1::connectList() {
+void MainWindow::connectList() {
     QObject* context = &listAndHexConnections_;
     connect(FScroll1, &DrawnScroller::pressed, context, [this](int button, double y) { FScroll1_MouseDown(button, y); });
     connect(FScroll1, &DrawnScroller::moved, context, [this](int button, double y) { FScroll1_MouseMove(button, y); });

@@ -1,7 +1,7 @@
 // Editing in the hex window: overwriting digits, saving them into the base
 // image and the file, and Go To.
 #include "CheckList.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "GoToAddress.h"
 #include "HexOverwrite.h"
 #include "HexText.h"
@@ -12,7 +12,7 @@
 namespace kestrel {
 
 // A key for the hex window, after the key filter.
-void Form1::HexEditor_KeyPress(std::int16_t key) {
+void MainWindow::HexEditor_KeyPress(std::int16_t key) {
     trap("HexEditor_KeyPress", [&] {
         if (HexEditor->Tag.isEmpty() || key == 0) return;
         const OverwriteResult typed =
@@ -24,7 +24,7 @@ void Form1::HexEditor_KeyPress(std::int16_t key) {
 }
 
 // The save: the shown pairs back into the base image, the base image into the file.
-void Form1::HexEditorCommand1_Click() {
+void MainWindow::HexEditorCommand1_Click() {
     trap("HexEditorCommand1_Click", [&] {
         if (HexEditor->Tag.isEmpty()) return;
         if (!KeepOriginalAsLoaded()) return;
@@ -37,7 +37,7 @@ void Form1::HexEditorCommand1_Click() {
     });
 }
 
-void Form1::mnuHexEditor_Click(int index) {
+void MainWindow::mnuHexEditor_Click(int index) {
     trap("mnuHexEditor_Click", [&] {
         HexEditorCommand1->setPicture(Command2.up);
         if (index == 0) HexEditorCommand1_Click();
@@ -46,7 +46,7 @@ void Form1::mnuHexEditor_Click(int index) {
 }
 
 // Any address through a row of its own, which the row click then shows.
-void Form1::GoTo() {
+void MainWindow::GoTo() {
     const std::string answer = module.platform.inputBox("Enter Hex Address", "Go To", "");
     const std::optional<std::int32_t> address = GoToAddress(answer, module.image.MaxAddress);
     if (!address) return;

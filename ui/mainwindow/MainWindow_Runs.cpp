@@ -9,7 +9,7 @@
 #include "AddressRange.h"
 #include "CheckList.h"
 #include "ControlColours.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ImageButton.h"
 #include "KeptOriginalStore.h"
 #include "LimitedField.h"
@@ -31,25 +31,25 @@ constexpr Rgb kActiveColour = RGB(255, 255, 0);
 constexpr Rgb kInactiveColour = RGB(200, 100, 100);
 constexpr Rgb kBusyListBack = RGB(50, 60, 100);
 
-RunFields ReadRunFields(const Form1& form) {
+RunFields ReadRunFields(const MainWindow& form) {
     return {form.Text1->text().toStdString(), form.Text2->text().toStdString(), form.Text3->text().toStdString(),
             form.Text4->text().toStdString(), form.Text5->text().toStdString()};
 }
 
 // The fields for the run log, End as the user left it before the range check.
-RunFields FieldsAsTyped(const Form1& form) {
+RunFields FieldsAsTyped(const MainWindow& form) {
     RunFields fields = ReadRunFields(form);
     fields.Text2 = form.runRecorder.endAsTyped().toStdString();
     return fields;
 }
 
-QString WorkingFileCaption(const Module1& module) {
+QString WorkingFileCaption(const Session& module) {
     return QString::fromStdString(module.image.workingFilePath());
 }
 
 }  // namespace
 
-void Form1::mnuCorrupt_Click(int index) {
+void MainWindow::mnuCorrupt_Click(int index) {
     trap("mnuCorrupt_Click", [&] {
         CorruptCommand1->setPicture(CorruptCommand2.up);
         switch (index) {
@@ -83,7 +83,7 @@ void Form1::mnuCorrupt_Click(int index) {
     });
 }
 
-void Form1::RefreshWorkingFile() {
+void MainWindow::RefreshWorkingFile() {
     setBusy(true);
     module.image.WriteBaseImage();
     // The records stay: their check marks still protect at the next run.
@@ -94,7 +94,7 @@ void Form1::RefreshWorkingFile() {
     setBusy(false);
 }
 
-void Form1::RestartProgram() {
+void MainWindow::RestartProgram() {
     // A fresh start on another file; this process ends without writing
     // anything back, so the working file keeps the last run's output.
     EndRecovery(module);
@@ -102,7 +102,7 @@ void Form1::RestartProgram() {
     EndProcess(module, 0);
 }
 
-bool Form1::KeepOriginalAsLoaded() {
+bool MainWindow::KeepOriginalAsLoaded() {
     // Until the first of these steps the base image is still the original as
     // loaded, and a refused step leaves it so: the next attempt keeps it then.
     if (originalAsLoadedKept) return true;
@@ -122,7 +122,7 @@ bool Form1::KeepOriginalAsLoaded() {
     return true;
 }
 
-void Form1::mnuCorruptOptions_Click(int index) {
+void MainWindow::mnuCorruptOptions_Click(int index) {
     trap("mnuCorruptOptions_Click", [&] {
         if (index == 1 || index == 2) return;
         QAction* item = mnuCorruptOptions.at(static_cast<std::size_t>(index));
@@ -131,7 +131,7 @@ void Form1::mnuCorruptOptions_Click(int index) {
     });
 }
 
-void Form1::mnuPatterns_Click(int index) {
+void MainWindow::mnuPatterns_Click(int index) {
     trap("mnuPatterns_Click", [&] {
         module.PatternIndex = NarrowToInt16(index);
         for (QAction* item : mnuPatterns) item->setChecked(false);
@@ -142,7 +142,7 @@ void Form1::mnuPatterns_Click(int index) {
     });
 }
 
-void Form1::ApplyInputLook(Rgb colour, std::int16_t scope) {
+void MainWindow::ApplyInputLook(Rgb colour, std::int16_t scope) {
     // Inactive fields take the window's background, and their transparent
     // reversed-hex labels vanish in it.
     const Rgb fieldBack = colour == kActiveColour ? BackColour(Text1) : BackColour(this);
@@ -162,7 +162,7 @@ void Form1::ApplyInputLook(Rgb colour, std::int16_t scope) {
     }
 }
 
-void Form1::CorruptCommand1_Click() {
+void MainWindow::CorruptCommand1_Click() {
     setBusy(true);
     SetTextBoxColours(StoredList1, kBusyListBack);
     trap("CorruptCommand1_Click", [&] {
@@ -216,7 +216,7 @@ void Form1::CorruptCommand1_Click() {
     });
 }
 
-void Form1::CorruptCommand2_Click() {
+void MainWindow::CorruptCommand2_Click() {
     trap("CorrupCommand2_Click", [&] {
         Matches.Reset();
         setFScroll1ScaleHeight(1);
@@ -246,7 +246,7 @@ void Form1::CorruptCommand2_Click() {
     });
 }
 
-void Form1::RangeCommand1_Click(int index) {
+void MainWindow::RangeCommand1_Click(int index) {
     trap("RangeCommand1_Click", [&] {
         const RangeTexts shifted =
             ShiftRange(index, Text1->text().toStdString(), Text2->text().toStdString(), module.image.MaxAddress);
@@ -255,7 +255,7 @@ void Form1::RangeCommand1_Click(int index) {
     });
 }
 
-void Form1::connectCorrupt() {
+void MainWindow::connectCorrupt() {
     for (std::size_t i = 0; i < mnuCorrupt.size(); ++i)
         OnMenuClick(mnuCorrupt[i], this, [this, i] { mnuCorrupt_Click(static_cast<int>(i)); });
     for (std::size_t i = 0; i < mnuCorruptOptions.size(); ++i)

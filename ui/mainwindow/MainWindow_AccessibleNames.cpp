@@ -5,7 +5,7 @@
 
 #include "CheckList.h"
 #include "DrawnScroller.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ImageButton.h"
 #include "LimitedField.h"
 #include "RichTextBox.h"
@@ -13,7 +13,7 @@
 
 namespace kestrel {
 
-void Form1::nameControls() {
+void MainWindow::nameControls() {
     const std::pair<QWidget*, const char*> names[] = {
         {Text1, "Start address"},
         {Text2, "End address"},

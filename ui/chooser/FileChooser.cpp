@@ -1,4 +1,4 @@
-#include "CF1.h"
+#include "FileChooser.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -39,7 +39,7 @@ bool IsReturn(const QKeyEvent& key) {
 
 }  // namespace
 
-CF1::CF1(Module1& module, OpenAction open, QWidget* parent)
+FileChooser::FileChooser(Session& module, OpenAction open, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       module(module), trap(module), open_(std::move(open)) {
     InstallFontSubstitutes();  // the chooser is the first window Kestrel shows
@@ -47,9 +47,9 @@ CF1::CF1(Module1& module, OpenAction open, QWidget* parent)
     CF1_Load();
 }
 
-CF1::~CF1() = default;
+FileChooser::~FileChooser() = default;
 
-void CF1::buildControls() {
+void FileChooser::buildControls() {
     setWindowTitle(QStringLiteral("Open"));
     // The chooser's size is its inside: the two lists fill its width exactly
     // and CANCEL ends 30 twips above its bottom, so any frame taken off it
@@ -138,22 +138,22 @@ void CF1::buildControls() {
     connect(File1, &QAbstractItemView::doubleClicked, this, [this] { File1_DblClick(); });
 }
 
-void CF1::revealStartFolder(const QString& start) {
+void FileChooser::revealStartFolder(const QString& start) {
     const QModelIndex at = Dir1Model->index(start);
     for (QModelIndex parent = at.parent(); parent.isValid(); parent = parent.parent()) Dir1->expand(parent);
     Dir1->expand(at);
     Dir1->scrollTo(at, QAbstractItemView::PositionAtCenter);
 }
 
-QString CF1::Dir1Path() const { return Dir1Model->filePath(Dir1->currentIndex()); }
+QString FileChooser::Dir1Path() const { return Dir1Model->filePath(Dir1->currentIndex()); }
 
-void CF1::setDir1Path(const QString& path) { Dir1->setCurrentIndex(Dir1Model->index(path)); }
+void FileChooser::setDir1Path(const QString& path) { Dir1->setCurrentIndex(Dir1Model->index(path)); }
 
-QString CF1::File1Path() const { return QFile::decodeName(File1Model->folder()); }
+QString FileChooser::File1Path() const { return QFile::decodeName(File1Model->folder()); }
 
-QString CF1::File1FileName() const { return QFile::decodeName(File1Model->fileName(File1->currentIndex())); }
+QString FileChooser::File1FileName() const { return QFile::decodeName(File1Model->fileName(File1->currentIndex())); }
 
-void CF1::CF1_Load() {
+void FileChooser::CF1_Load() {
     trap("CF1_Load", [&] {
         setAutoFillBackground(true);
         QPalette palette = this->palette();
@@ -162,7 +162,7 @@ void CF1::CF1_Load() {
     });
 }
 
-void CF1::Dir1_Change() {
+void FileChooser::Dir1_Change() {
     trap("Dir1_Change", [&] {
         // A folder that cannot be listed (no permission, gone since the tree
         // showed it) shows no files and the chooser stays: nothing has been
@@ -171,18 +171,18 @@ void CF1::Dir1_Change() {
     });
 }
 
-void CF1::File1_DblClick() {
+void FileChooser::File1_DblClick() {
     trap("File1_DblClick", [&] { Command1_Click(1); });
 }
 
-void CF1::Command1_Click(int index) {
+void FileChooser::Command1_Click(int index) {
     trap("Command1_Click", [&] {
         if (index == 0) EndProcess(module, 0);
         openFile(File1Model->folder(), File1Model->fileName(File1->currentIndex()));
     });
 }
 
-void CF1::openFile(const QByteArray& directory, const QByteArray& fileName) {
+void FileChooser::openFile(const QByteArray& directory, const QByteArray& fileName) {
     // The names go on as bytes: a name that is not valid UTF-8 still names
     // the real file.
     open_(directory.toStdString(), fileName.toStdString());
@@ -190,7 +190,7 @@ void CF1::openFile(const QByteArray& directory, const QByteArray& fileName) {
     close();
 }
 
-bool CF1::CF1_KeyDown(QObject* target, const QKeyEvent& key) {
+bool FileChooser::CF1_KeyDown(QObject* target, const QKeyEvent& key) {
     bool handled = false;
     trap("CF1_KeyDown", [&] {
         if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
@@ -217,31 +217,31 @@ bool CF1::CF1_KeyDown(QObject* target, const QKeyEvent& key) {
     return handled;
 }
 
-void CF1::toggleHiddenFiles() {
+void FileChooser::toggleHiddenFiles() {
     const bool shown = !File1Model->showsHidden();
     File1Model->setShowsHidden(shown);
     Dir1Model->setFilter(shown ? Dir1Model->filter() | QDir::Hidden : Dir1Model->filter() & ~QDir::Hidden);
 }
 
-void CF1::CF1_DragDrop(const DroppedPath& dropped) {
+void FileChooser::CF1_DragDrop(const DroppedPath& dropped) {
     trap("CF1_DragDrop", [&] { openFile(dropped.directory, dropped.fileName); });
 }
 
-void CF1::keyPressEvent(QKeyEvent* event) {
+void FileChooser::keyPressEvent(QKeyEvent* event) {
     if (!CF1_KeyDown(this, *event)) QWidget::keyPressEvent(event);
 }
 
-void CF1::dragEnterEvent(QDragEnterEvent* event) {
+void FileChooser::dragEnterEvent(QDragEnterEvent* event) {
     // Only what a drop would open is welcome: the desktop shows any other
     // drag as refused.
     if (!fileChosen_ && DroppedFile(*event->mimeData())) event->acceptProposedAction();
 }
 
-void CF1::dragMoveEvent(QDragMoveEvent* event) {
+void FileChooser::dragMoveEvent(QDragMoveEvent* event) {
     if (!fileChosen_ && DroppedFile(*event->mimeData())) event->acceptProposedAction();
 }
 
-void CF1::dropEvent(QDropEvent* event) {
+void FileChooser::dropEvent(QDropEvent* event) {
     if (fileChosen_) return;
     // The drop's data lives only as long as the drop event: the name is
     // taken now, and opened once the event has returned.
@@ -252,7 +252,7 @@ void CF1::dropEvent(QDropEvent* event) {
         this, [this, path = std::move(*dropped)] { CF1_DragDrop(path); }, Qt::QueuedConnection);
 }
 
-bool CF1::eventFilter(QObject* watched, QEvent* event) {
+bool FileChooser::eventFilter(QObject* watched, QEvent* event) {
     // The user's own hand on the tree (opening another folder, say) ends the
     // following of the start folder.
     if (watched == Dir1 || watched == Dir1->viewport()) {
@@ -279,7 +279,7 @@ bool CF1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void CF1::closeEvent(QCloseEvent* event) {
+void FileChooser::closeEvent(QCloseEvent* event) {
     if (!fileChosen_ && !module.platform.hasEnded()) module.platform.endProcess(0);
     event->accept();
 }

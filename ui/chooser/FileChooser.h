@@ -10,7 +10,7 @@
 #include <string>
 
 #include "DroppedFile.h"
-#include "Module1.h"
+#include "Session.h"
 #include "Trap.h"
 
 class QFileSystemModel;
@@ -26,7 +26,7 @@ namespace kestrel {
 
 class FileListModel;
 
-class CF1 : public QWidget {
+class FileChooser : public QWidget {
     Q_OBJECT
 
 public:
@@ -34,10 +34,10 @@ public:
     // (the start-up names the working file and loads the main window).
     using OpenAction = std::function<void(const std::string& directory, const std::string& fileName)>;
 
-    CF1(Module1& module, OpenAction open, QWidget* parent = nullptr);
-    ~CF1() override;
+    FileChooser(Session& module, OpenAction open, QWidget* parent = nullptr);
+    ~FileChooser() override;
 
-    Module1& module;
+    Session& module;
     Trap trap;
 
     QFileSystemModel* Dir1Model = nullptr;
