@@ -73,7 +73,7 @@ long PeakKiB() {
 
 // One-byte mode over the most a range holds (16 MiB, or the file), so that a
 // listing run records the most a run keeps.
-void SetUpListingRun(kestrel::Form1& form) {
+void SetUpListingRun(kestrel::MainWindow& form) {
     form.mnuCorruptOptions_Click(0);
     form.Text1->setText("0");
     form.Text2->setText("FFFFFF");
@@ -92,13 +92,13 @@ double FirstListingRun(const char* file, const fs::path& folder, bool afterBoth)
     fs::create_directories(folder);
     fs::copy_file(file, folder / "BENCH.BIN", fs::copy_options::overwrite_existing);
     kestrel::RecordingPlatform platform;
-    kestrel::Module1 module(platform);
+    kestrel::Session module(platform);
     kestrel::bench::NameWorkingFile(module, folder.string(), "BENCH.BIN");
     kestrel::RecoveryCopy recovery((folder / "recovery").string());
     kestrel::KeepRecoveryCopy(module, recovery);
     const std::string settingsPath = (folder / "Kestrel.ini").string();
 
-    kestrel::Form1 form(module);
+    kestrel::MainWindow form(module);
     form.LoadWindow();
     const auto loaded = Clock::now();
     kestrel::ApplySettings(form, kestrel::ReadSettingsFile(module, settingsPath));
