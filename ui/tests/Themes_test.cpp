@@ -280,6 +280,10 @@ protected:
         EXPECT_TRUE(WaitForFiles(*chooser, {"GAME.SMC"}));
         const QModelIndex start = chooser->Dir1Model->index(QDir::currentPath());
         EXPECT_TRUE(QTest::qWaitFor([&] { return chooser->Dir1Model->rowCount(start) == 3; }));
+        // The tree shows only the test's own folders: the folders around it
+        // (the system's temporary folder) come and go with other processes,
+        // and each would change the picture without any theme involved.
+        chooser->Dir1->setRootIndex(start);
         QTest::qWait(100);  // the tree lays the arrived rows out
         return chooser;
     }
