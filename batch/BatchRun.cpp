@@ -32,8 +32,8 @@ PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) 
         return prepared;
     }
     const RunFields fields{options.start, range.endText, options.value, options.change, options.to};
-    const int check1Value = options.before ? 1 : 0;
-    prepared.run = PrepareRange(fields, check1Value);
+    const int extraValuePosition = options.before ? 1 : 0;
+    prepared.run = PrepareRange(fields, extraValuePosition);
     // "&Corrupt" sets the Tag to "1": the batch's search is a listing run.
     if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, "1"});
     prepared.pattern = options.pattern.has_value();

@@ -40,15 +40,15 @@ bool ReadTruthText(const std::string& text) {
 
 }  // namespace
 
-PreparedRun PrepareRange(const RunFields& fields, int check1Value) {
+PreparedRun PrepareRange(const RunFields& fields, int extraValuePosition) {
     PreparedRun run;
     SearchParameters& p = run.parameters;
-    p.RangeFirst = NarrowToInt32(static_cast<double>(ReadHex(fields.Text1)) + 1);
-    p.RangeLast = ReadHex(fields.Text2);
-    p.ExtraValue = NarrowToInt32(ReadDecimal(fields.Text3));
-    run.text3WasEmpty = fields.Text3.empty();
+    p.RangeFirst = NarrowToInt32(static_cast<double>(ReadHex(fields.start)) + 1);
+    p.RangeLast = ReadHex(fields.end);
+    p.ExtraValue = NarrowToInt32(ReadDecimal(fields.extraValue));
+    run.extraValueWasEmpty = fields.extraValue.empty();
     p.ExtraTwoBytes = HexText(p.ExtraValue).size() >= 3;
-    if (check1Value == 0)
+    if (extraValuePosition == 0)
         p.ExtraOffset = 2;
     else
         p.ExtraOffset = p.ExtraTwoBytes ? -2 : -1;
@@ -58,8 +58,8 @@ PreparedRun PrepareRange(const RunFields& fields, int check1Value) {
 void PrepareSearch(PreparedRun& run, const RunFields& fields, const RunOptions& options) {
     SearchParameters& p = run.parameters;
     p.IncreaseResults = options.IncreaseResults;
-    p.SearchPair = PairFromDecimalText(fields.Text4);
-    p.ReplacePair = PairFromDecimalText(fields.Text5);
+    p.SearchPair = PairFromDecimalText(fields.findValue);
+    p.ReplacePair = PairFromDecimalText(fields.replaceValue);
     p.OneByteSearch = options.OneByteSearch;
     p.ExtraPair = PairFromNumber(p.ExtraValue);
     p.ListMatches = ReadTruthText(options.CorruptTag);

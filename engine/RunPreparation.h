@@ -9,11 +9,11 @@
 namespace kestrel {
 
 struct RunFields {
-    std::string Text1;  // Start, hex
-    std::string Text2;  // End, hex (after the range check)
-    std::string Text3;  // Value, decimal
-    std::string Text4;  // Change, decimal
-    std::string Text5;  // To, decimal
+    std::string start;         // "Start at:", hex
+    std::string end;           // "End at:", hex (after the range check)
+    std::string extraValue;    // the value wanted next to a match, decimal
+    std::string findValue;     // "Change:", decimal
+    std::string replaceValue;  // "To:", decimal
 };
 
 struct RunOptions {
@@ -24,11 +24,13 @@ struct RunOptions {
 
 struct PreparedRun {
     SearchParameters parameters;
-    bool text3WasEmpty = false;  // the window then shows "0" there
+    bool extraValueWasEmpty = false;  // the window then shows "0" there
 };
 
-// Steps shared with the pattern runs: RangeFirst, RangeLast and the Value field.
-PreparedRun PrepareRange(const RunFields& fields, int check1Value);
+// Steps shared with the pattern runs: RangeFirst, RangeLast and the extra value.
+// extraValuePosition is the toggle's value: 0 wants the extra value right after
+// a match, anything else right before it.
+PreparedRun PrepareRange(const RunFields& fields, int extraValuePosition);
 // The rest of the search parameters; a Tag that is not a truth-value text fails.
 void PrepareSearch(PreparedRun& run, const RunFields& fields, const RunOptions& options);
 

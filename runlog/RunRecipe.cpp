@@ -94,15 +94,15 @@ std::vector<std::int32_t> HonouredAddresses(const ExclusionList& exclusions) {
 RunRecipe SearchRecipe(const RunFields& fields, std::int32_t maxAddress, const SearchParameters& p,
                        const ExclusionList& exclusions) {
     RunRecipe recipe;
-    recipe.start = StartFor(fields.Text1, p.RangeFirst);
-    recipe.end = EndFor(fields.Text2, p.RangeLast, maxAddress);
+    recipe.start = StartFor(fields.start, p.RangeFirst);
+    recipe.end = EndFor(fields.end, p.RangeLast, maxAddress);
     const bool oneByte = p.OneByteSearch;
-    recipe.change = ValueFor(fields.Text4, oneByte, PairText(p.SearchPair, oneByte));
-    recipe.to = ValueFor(fields.Text5, oneByte, PairText(p.ReplacePair, oneByte));
+    recipe.change = ValueFor(fields.findValue, oneByte, PairText(p.SearchPair, oneByte));
+    recipe.to = ValueFor(fields.replaceValue, oneByte, PairText(p.ReplacePair, oneByte));
     if (oneByte) {
-        recipe.value = UnreadValueFor(fields.Text3, oneByte);
+        recipe.value = UnreadValueFor(fields.extraValue, oneByte);
     } else {
-        recipe.value = ValueFor(fields.Text3, oneByte, ExtraValueText(p.ExtraValue));
+        recipe.value = ValueFor(fields.extraValue, oneByte, ExtraValueText(p.ExtraValue));
         recipe.wrapValues = !BatchValue(recipe.value, oneByte);
     }
     recipe.before = p.ExtraOffset < 0;
@@ -114,11 +114,11 @@ RunRecipe SearchRecipe(const RunFields& fields, std::int32_t maxAddress, const S
 
 RunRecipe PatternRecipe(const RunFields& fields, std::int32_t maxAddress, const PatternChoice& choice) {
     RunRecipe recipe;
-    recipe.start = StartFor(fields.Text1, choice.rangeFirst);
-    recipe.end = EndFor(fields.Text2, choice.rangeLast, maxAddress);
-    recipe.change = UnreadValueFor(fields.Text4, choice.oneByte);
-    recipe.to = UnreadValueFor(fields.Text5, choice.oneByte);
-    recipe.value = UnreadValueFor(fields.Text3, choice.oneByte);
+    recipe.start = StartFor(fields.start, choice.rangeFirst);
+    recipe.end = EndFor(fields.end, choice.rangeLast, maxAddress);
+    recipe.change = UnreadValueFor(fields.findValue, choice.oneByte);
+    recipe.to = UnreadValueFor(fields.replaceValue, choice.oneByte);
+    recipe.value = UnreadValueFor(fields.extraValue, choice.oneByte);
     recipe.before = choice.before;
     recipe.oneByte = choice.oneByte;
     recipe.increase = choice.increase;

@@ -140,8 +140,8 @@ TEST_F(BatchTool, OutputIsTheWindowsRunCopyForSparseDenseAndUnrecordedRuns) {
         ASSERT_EQ(run.status, 0) << run.err;
 
         const kestrel::RunFields fields{c.start, end, c.value, c.change, "4660"};
-        const int check1Value = c.before ? 1 : 0;
-        kestrel::PreparedRun prepared = kestrel::PrepareRange(fields, check1Value);
+        const int extraValuePosition = c.before ? 1 : 0;
+        kestrel::PreparedRun prepared = kestrel::PrepareRange(fields, extraValuePosition);
         kestrel::PrepareSearch(prepared, fields, kestrel::RunOptions{c.oneByte, true, "1"});
         const kestrel::SearchResult window =
             kestrel::RunSearch(kestrel::ByteImage(base), prepared.parameters, kestrel::MatchTable().TakeExclusionList());

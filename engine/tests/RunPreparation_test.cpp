@@ -11,7 +11,7 @@ TEST(PrepareRange, ReadsTheRangeAndTheValueField) {
     const struct {
         const char* name;
         RunFields fields;
-        int check1;
+        int extraValuePosition;
         std::int32_t first, last, extra;
         bool twoBytes;
         std::int16_t offset;
@@ -28,14 +28,14 @@ TEST(PrepareRange, ReadsTheRangeAndTheValueField) {
         {"any check value but 0 is before", {"0", "1", "1", "", ""}, 7, 1, 1, 1, false, -1, false},
     };
     for (const auto& c : cases) {
-        const PreparedRun run = PrepareRange(c.fields, c.check1);
+        const PreparedRun run = PrepareRange(c.fields, c.extraValuePosition);
         const SearchParameters& p = run.parameters;
         EXPECT_EQ(p.RangeFirst, c.first) << c.name;
         EXPECT_EQ(p.RangeLast, c.last) << c.name;
         EXPECT_EQ(p.ExtraValue, c.extra) << c.name;
         EXPECT_EQ(p.ExtraTwoBytes, c.twoBytes) << c.name;
         EXPECT_EQ(p.ExtraOffset, c.offset) << c.name;
-        EXPECT_EQ(run.text3WasEmpty, c.wasEmpty) << c.name;
+        EXPECT_EQ(run.extraValueWasEmpty, c.wasEmpty) << c.name;
     }
 }
 

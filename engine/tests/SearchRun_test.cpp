@@ -154,11 +154,11 @@ TEST(RunSearch, TheByteAtEndOnlyEverEndsAPair) {
     EXPECT_EQ(Search(rom, pair).ReplacementCount, 0);
 }
 
-// The qualifier as the window gives it: the field texts and Check1.
-SearchParameters FromFields(const std::string& change, const std::string& value, int check1, bool oneByte,
+// The qualifier as the window gives it: the field texts and the extra value's position toggle.
+SearchParameters FromFields(const std::string& change, const std::string& value, int extraValuePosition, bool oneByte,
                             std::int32_t maxAddress) {
     const RunFields fields{"0", HexText(maxAddress), value, change, "22136"};
-    PreparedRun run = PrepareRange(fields, check1);
+    PreparedRun run = PrepareRange(fields, extraValuePosition);
     PrepareSearch(run, fields, RunOptions{oneByte, false, "1"});
     return run.parameters;
 }
@@ -167,7 +167,7 @@ TEST(RunSearch, QualifierLayouts) {
     const struct {
         const char* name;
         std::string value;
-        int check1;
+        int extraValuePosition;
         std::vector<std::uint8_t> bytes;  // placed at address 20
         std::int32_t pairAddress;         // where 34 12 stands
         std::int32_t count;
@@ -185,7 +185,7 @@ TEST(RunSearch, QualifierLayouts) {
     };
     for (const auto& c : cases) {
         const ByteImage rom = Image(64, {{20, c.bytes}});
-        const SearchResult result = Search(rom, FromFields("4660", c.value, c.check1, false, rom.size() - 1));
+        const SearchResult result = Search(rom, FromFields("4660", c.value, c.extraValuePosition, false, rom.size() - 1));
         EXPECT_EQ(result.ReplacementCount, c.count) << c.name;
         if (c.count == 1) {
             EXPECT_EQ(result.Matches.records[0].Address, c.pairAddress) << c.name;
@@ -195,8 +195,8 @@ TEST(RunSearch, QualifierLayouts) {
 
 TEST(RunSearch, OneByteModeIgnoresTheValueField) {
     const ByteImage rom = Image(64, {{20, {0x41, 0x00}}});
-    for (int check1 : {0, 1})
-        EXPECT_EQ(Search(rom, FromFields("65", "86", check1, true, rom.size() - 1)).ReplacementCount, 1) << check1;
+    for (int extraValuePosition : {0, 1})
+        EXPECT_EQ(Search(rom, FromFields("65", "86", extraValuePosition, true, rom.size() - 1)).ReplacementCount, 1) << extraValuePosition;
 }
 
 TEST(RunSearch, ProtectionLastsOneRun) {

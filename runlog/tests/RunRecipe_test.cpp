@@ -29,18 +29,18 @@ struct Typed {
     const char* value;
     const char* change;
     const char* to;
-    int check1 = 0;
+    int extraValuePosition = 0;
     bool oneByte = false;
 };
 
 // What the window's search reads from the fields (End as the check leaves it).
 SearchParameters WindowParameters(const Typed& typed) {
     RunFields fields{typed.start, typed.end, typed.value, typed.change, typed.to};
-    const RangeCheck range = CheckRange(fields.Text1, fields.Text2, kMaxAddress);
+    const RangeCheck range = CheckRange(fields.start, fields.end, kMaxAddress);
     EXPECT_TRUE(range.accepted);
-    fields.Text2 = range.endText;
-    PreparedRun run = PrepareRange(fields, typed.check1);
-    if (run.text3WasEmpty) fields.Text3 = "0";
+    fields.end = range.endText;
+    PreparedRun run = PrepareRange(fields, typed.extraValuePosition);
+    if (run.extraValueWasEmpty) fields.extraValue = "0";
     PrepareSearch(run, fields, RunOptions{typed.oneByte, true, "1"});
     return run.parameters;
 }

@@ -39,7 +39,7 @@ RunFields ReadRunFields(const MainWindow& form) {
 // The fields for the run log, End as the user left it before the range check.
 RunFields FieldsAsTyped(const MainWindow& form) {
     RunFields fields = ReadRunFields(form);
-    fields.Text2 = form.runRecorder.endAsTyped().toStdString();
+    fields.end = form.runRecorder.endAsTyped().toStdString();
     return fields;
 }
 
@@ -180,7 +180,7 @@ void MainWindow::CorruptCommand1_Click() {
         PreparedRun run = PrepareRange(ReadRunFields(*this), Check1->value());
         module.RangeFirst = run.parameters.RangeFirst;
         module.RangeLast = run.parameters.RangeLast;
-        if (run.text3WasEmpty) Text3->setText(QStringLiteral("0"));
+        if (run.extraValueWasEmpty) Text3->setText(QStringLiteral("0"));
         setCaption(WorkingFileCaption(module));
         if (!mnuPatterns[0]->isChecked()) {
             CorruptCommand2_Click();
