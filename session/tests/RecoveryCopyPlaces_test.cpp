@@ -1,15 +1,14 @@
 // The recovery copy when a place cannot take it: the next place has it, and
 // when none is left the user hears so once, before anything is written.
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "ContentDigest.h"
 #include "RecordingPlatform.h"
 #include "RecoveryCopy.h"
@@ -192,17 +191,17 @@ TEST(RecoveryCopyPlaces, NoPlaceLeftMidSessionIsToldBeforeTheNextWrite) {
 }
 
 // Runs in a child process whose files may not grow past 4 KiB, as on a full
-// disk. 0 when the user was told once and no copy is left standing.
-int FillTheDisk(Session& s, bool fullFromTheStart) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit full{4096, 4096};
-    if (fullFromTheStart && ::setrlimit(RLIMIT_FSIZE, &full) != 0) return 1;
+// disk. Empty when the user was told once and no copy is left standing.
+std::string FillTheDisk(Session& s, bool fullFromTheStart) {
+    constexpr rlim_t kFull = 4096;
+    std::optional<testing::FileSizeLimit> full;
+    if (fullFromTheStart) full.emplace(kFull);
     s.image.LoadBaseImage();
     ByteImage run(Pattern(s.original.size(), 50));
     if (!fullFromTheStart) {
-        if (!s.copy->Settle()) return 2;
+        if (!s.copy->Settle()) return "no copy before the disk filled";
         s.image.WriteWorkCopy(run);
-        if (::setrlimit(RLIMIT_FSIZE, &full) != 0) return 1;
+        full.emplace(kFull);
         s.image.ReloadBaseImage();  // "&Save": the disk is full now
     }
     // The writes over the working file fail on the full disk too.
@@ -213,23 +212,19 @@ int FillTheDisk(Session& s, bool fullFromTheStart) {
         } catch (...) {
         }
     }
-    if (s.platform.messages.size() != 1) return 10 + static_cast<int>(s.platform.messages.size());
-    if (s.platform.messages[0].title != NoRecoveryCopyTitle) return 3;
-    return s.copy->Settle() ? 4 : 0;
+    if (s.platform.messages.size() != 1) return std::to_string(s.platform.messages.size()) + " messages";
+    if (s.platform.messages[0].title != NoRecoveryCopyTitle) return "told as " + s.platform.messages[0].title;
+    return s.copy->Settle() ? "a copy is still kept" : "";
 }
 
 TEST(RecoveryCopyPlaces, AFullDiskIsToldOnceAndLeavesNoPartialCopy) {
     for (const bool fullFromTheStart : {true, false}) {
+        const char* when = fullFromTheStart ? "full at the load" : "full at Save";
         Session s(16384);
         s.Begin();
-        const pid_t child = ::fork();
-        if (child == 0) ::_exit(FillTheDisk(s, fullFromTheStart));
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << fullFromTheStart;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << (fullFromTheStart ? "full at the load" : "full at Save");
+        EXPECT_EQ(testing::RunInChildProcess([&] { return FillTheDisk(s, fullFromTheStart); }), "") << when;
         for (std::size_t place = 0; place < s.places.size(); ++place)
-            EXPECT_TRUE(s.NothingIn(place)) << place << (fullFromTheStart ? " full at the load" : " full at Save");
+            EXPECT_TRUE(s.NothingIn(place)) << place << " " << when;
     }
 }
 
