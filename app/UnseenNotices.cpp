@@ -1,12 +1,12 @@
 #include "UnseenNotices.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "DurableFile.h"
 #include "FileTransfer.h"
+#include "KeptOriginalStore.h"
 
 namespace kestrel {
 namespace {
@@ -43,10 +43,10 @@ std::vector<std::string> ReadUnseenNotices(const std::string& keptFolder) {
 
 bool WriteUnseenNotices(const std::string& keptFolder, const std::vector<std::string>& notices) {
     if (keptFolder.empty()) return false;
-    if (::mkdir(keptFolder.c_str(), 0700) != 0 && errno != EEXIST) return false;
     std::string text;
     for (const std::string& notice : notices) text += notice + kSeparator;
     try {
+        MakeKeptFolder(keptFolder);
         WriteFileDurably(ListPath(keptFolder), reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
                          ExistingFile::Replace, 0600);
         return true;
