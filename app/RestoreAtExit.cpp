@@ -7,33 +7,33 @@
 namespace kestrel {
 namespace {
 
-Session* exitingModule = nullptr;
+Session* exitingSession = nullptr;
 bool hookRegistered = false;
 
 extern "C" void PutOriginalBackOnExit() {
-    if (exitingModule) PutOriginalBackAtExit(*exitingModule);
+    if (exitingSession) PutOriginalBackAtExit(*exitingSession);
 }
 
 }  // namespace
 
-RestoreAtExit::RestoreAtExit(Session& module) {
+RestoreAtExit::RestoreAtExit(Session& session) {
     if (!hookRegistered) hookRegistered = std::atexit(PutOriginalBackOnExit) == 0;
-    exitingModule = &module;
+    exitingSession = &session;
 }
 
 RestoreAtExit::~RestoreAtExit() {
-    if (exitingModule) PutOriginalBackAtExit(*exitingModule);
-    exitingModule = nullptr;
+    if (exitingSession) PutOriginalBackAtExit(*exitingSession);
+    exitingSession = nullptr;
 }
 
-void PutOriginalBackAtExit(Session& module) noexcept {
-    if (module.workingFileSettled || module.image.RomImage.empty()) return;
-    module.workingFileSettled = true;
+void PutOriginalBackAtExit(Session& session) noexcept {
+    if (session.workingFileSettled || session.image.RomImage.empty()) return;
+    session.workingFileSettled = true;
     try {
         // The process may be ending in the middle of a handler.
-        module.image.slot.close();
-        module.image.WriteBaseImage();
-        EndRecovery(module);
+        session.image.slot.close();
+        session.image.WriteBaseImage();
+        EndRecovery(session);
     } catch (...) {
         // The recovery copy stays, and the next start finds it.
     }

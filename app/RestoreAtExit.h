@@ -7,11 +7,11 @@
 namespace kestrel {
 
 // The hook, for as long as the object lives (one per process, made after the
-// module and the recovery copy so that it goes before them). Leaving main
+// session and the recovery copy so that it goes before them). Leaving main
 // without a close puts the original back too.
 class RestoreAtExit {
 public:
-    explicit RestoreAtExit(Session& module);
+    explicit RestoreAtExit(Session& session);
     ~RestoreAtExit();
     RestoreAtExit(const RestoreAtExit&) = delete;
     RestoreAtExit& operator=(const RestoreAtExit&) = delete;
@@ -20,6 +20,6 @@ public:
 // What the hook does: the base image over the working file and the recovery
 // copy gone, once only, and nothing when the close, the rescue copy or
 // "&Open" already settled the file or no image was loaded.
-void PutOriginalBackAtExit(Session& module) noexcept;
+void PutOriginalBackAtExit(Session& session) noexcept;
 
 }  // namespace kestrel

@@ -62,47 +62,47 @@ std::size_t ReadSettingsBytes(const std::string& path, SettingsRecord::Bytes& by
 
 }  // namespace
 
-SettingsRecord ReadSettingsFile(Session& module, const std::string& path) {
-    if (module.image.slot.isOpen()) throw Failure::fileAlreadyOpen();
+SettingsRecord ReadSettingsFile(Session& session, const std::string& path) {
+    if (session.image.slot.isOpen()) throw Failure::fileAlreadyOpen();
     SettingsRecord::Bytes bytes{};
     const std::size_t length = ReadSettingsBytes(path, bytes);
     SettingsRecord settings = SettingsRecord::decode(bytes.data(), length);
-    module.HexLines = settings.hexLines;
+    session.HexLines = settings.hexLines;
     return settings;
 }
 
-void ReadAndApplySettingsFile(MainWindow& form, const std::string& path) {
+void ReadAndApplySettingsFile(MainWindow& mainWindow, const std::string& path) {
     SettingsRecord settings;
     try {
-        settings = ReadSettingsFile(form.module, path);
+        settings = ReadSettingsFile(mainWindow.session, path);
     } catch (const Failure& failure) {
         if (failure.code() == Failure::FileAlreadyOpen) throw;
-        form.module.image.slot.close();
-        form.module.HexLines = 0;
-        form.module.platform.showMessage(UnusableSettingsText(path, failure.description()), "Settings File",
+        mainWindow.session.image.slot.close();
+        mainWindow.session.HexLines = 0;
+        mainWindow.session.platform.showMessage(UnusableSettingsText(path, failure.description()), "Settings File",
                                          MessageIcon::Warning);
     }
-    ApplySettings(form, settings);
+    ApplySettings(mainWindow, settings);
 }
 
-void ApplySettings(MainWindow& form, const SettingsRecord& stored) {
+void ApplySettings(MainWindow& mainWindow, const SettingsRecord& stored) {
     const SettingsRecord settings =
-        stored.withUnusableNumbersCleared(static_cast<std::int64_t>(form.module.image.MaxAddress) + 1);
-    if (settings.oneByteSearch == 1) form.mnuCorruptOptions_Click(0);
-    if (settings.pattern <= 4) form.mnuPatterns_Click(settings.pattern);
-    if (settings.increaseInverted == 1) form.mnuCorruptOptions_Click(3);
-    if (settings.extraPosition <= 2) form.Check1->setValue(settings.extraPosition);
+        stored.withUnusableNumbersCleared(static_cast<std::int64_t>(mainWindow.session.image.MaxAddress) + 1);
+    if (settings.oneByteSearch == 1) mainWindow.chooseRunOption(0);
+    if (settings.pattern <= 4) mainWindow.choosePattern(settings.pattern);
+    if (settings.increaseInverted == 1) mainWindow.chooseRunOption(3);
+    if (settings.extraPosition <= 2) mainWindow.extraValuePositionToggle->setValue(settings.extraPosition);
 
     // The item whose caption is the stored count, as the menu itself reads it.
-    for (std::size_t item = 0; item < form.mnuHexLines.size(); ++item)
-        if (form.module.HexLines == ReadDecimal(form.mnuHexLines[item]->text().toStdString()))
-            form.mnuHexLines_Click(static_cast<int>(item));
+    for (std::size_t item = 0; item < mainWindow.hexLineCountActions.size(); ++item)
+        if (mainWindow.session.HexLines == ReadDecimal(mainWindow.hexLineCountActions[item]->text().toStdString()))
+            mainWindow.chooseHexLineCount(static_cast<int>(item));
 
-    form.Text1->setText(QString::fromStdString(HexText(settings.start)));
-    form.Text2->setText(QString::fromStdString(HexText(settings.end)));
-    form.Text3->setText(QString::fromStdString(DecimalText(settings.value)));
-    form.Text4->setText(QString::fromStdString(DecimalText(settings.change)));
-    form.Text5->setText(QString::fromStdString(DecimalText(settings.to)));
+    mainWindow.startField->setText(QString::fromStdString(HexText(settings.start)));
+    mainWindow.endField->setText(QString::fromStdString(HexText(settings.end)));
+    mainWindow.extraValueField->setText(QString::fromStdString(DecimalText(settings.value)));
+    mainWindow.findValueField->setText(QString::fromStdString(DecimalText(settings.change)));
+    mainWindow.replaceValueField->setText(QString::fromStdString(DecimalText(settings.to)));
 }
 
 void WriteSettingsFile(const SettingsRecord& settings, const std::string& path) {
@@ -121,28 +121,28 @@ void WriteSettingsFile(const SettingsRecord& settings, const std::string& path) 
     }
 }
 
-SettingsRecord CurrentSettings(MainWindow& form) {
+SettingsRecord CurrentSettings(MainWindow& mainWindow) {
     SettingsRecord s;
-    s.oneByteSearch = form.mnuCorruptOptions[0]->isChecked() ? 1 : 0;
-    s.pattern = static_cast<std::uint8_t>(form.module.PatternIndex);
-    s.increaseInverted = form.mnuCorruptOptions[3]->isChecked() ? 0 : 1;
-    s.extraPosition = static_cast<std::uint8_t>(form.Check1->value());
-    s.hexLines = form.module.HexLines;
-    s.start = ReadHex(form.Text1->text().toStdString());
-    s.end = ReadHex(form.Text2->text().toStdString());
-    s.value = decimalField(form.Text3);
-    s.change = decimalField(form.Text4);
-    s.to = decimalField(form.Text5);
+    s.oneByteSearch = mainWindow.oneByteSearchAction->isChecked() ? 1 : 0;
+    s.pattern = static_cast<std::uint8_t>(mainWindow.session.PatternIndex);
+    s.increaseInverted = mainWindow.increaseEndResultsAction->isChecked() ? 0 : 1;
+    s.extraPosition = static_cast<std::uint8_t>(mainWindow.extraValuePositionToggle->value());
+    s.hexLines = mainWindow.session.HexLines;
+    s.start = ReadHex(mainWindow.startField->text().toStdString());
+    s.end = ReadHex(mainWindow.endField->text().toStdString());
+    s.value = decimalField(mainWindow.extraValueField);
+    s.change = decimalField(mainWindow.findValueField);
+    s.to = decimalField(mainWindow.replaceValueField);
     return s;
 }
 
-void Form_Unload(MainWindow& form, const std::string& settingsPath) {
-    form.trap("Form_Unload", [&] {
-        form.module.image.WriteBaseImage();
-        EndRecovery(form.module);
-        form.Matches.ShrinkToOne();
-        WriteSettingsFile(CurrentSettings(form), settingsPath);
-        form.module.platform.endProcess(0);
+void UnloadMainWindow(MainWindow& mainWindow, const std::string& settingsPath) {
+    mainWindow.trap("Form_Unload", [&] {
+        mainWindow.session.image.WriteBaseImage();
+        EndRecovery(mainWindow.session);
+        mainWindow.matches.ShrinkToOne();
+        WriteSettingsFile(CurrentSettings(mainWindow), settingsPath);
+        mainWindow.session.platform.endProcess(0);
     });
 }
 

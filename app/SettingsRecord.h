@@ -10,7 +10,7 @@ struct SettingsRecord {
     std::uint8_t oneByteSearch = 0;      // 1 when "&1-Byte Search" is checked
     std::uint8_t pattern = 0;            // PatternIndex
     std::uint8_t increaseInverted = 0;   // 1 when "&Increase End Results" is NOT checked
-    std::uint8_t extraPosition = 0;      // Check1's value
+    std::uint8_t extraPosition = 0;      // extraValuePositionToggle's value
     std::uint8_t hexLines = 0;
     std::int32_t start = 0;
     std::int32_t end = 0;

@@ -12,7 +12,7 @@
 
 namespace kestrel {
 
-Startup::Startup(Session& module) : module_(module), trap_(module) {}
+Startup::Startup(Session& session) : session_(session), trap_(session) {}
 
 Startup::~Startup() = default;
 
@@ -22,21 +22,21 @@ void Startup::Main() {
         // Qt would also end it when a message over the chooser closes, since
         // a tool window like the chooser is no reason for it to stay.
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        module_.HexDigitsAllowed = true;
+        session_.HexDigitsAllowed = true;
         chooser_ = std::make_unique<FileChooser>(
-            module_, [this](const std::string& directory, const std::string& fileName) {
+            session_, [this](const std::string& directory, const std::string& fileName) {
                 OpenChosenFile(directory, fileName);
             });
         chooser_->show();
-        module_.SetHexColours();
+        session_.SetHexColours();
     });
 }
 
 void Startup::OpenGivenFile(const std::string& path) {
     bool refused = false;
     trap_("Main", [&] {
-        module_.HexDigitsAllowed = true;
-        module_.SetHexColours();
+        session_.HexDigitsAllowed = true;
+        session_.SetHexColours();
         const std::filesystem::path given(path);
         try {
             OpenChosenFile(given.parent_path().string(), given.filename().string());
@@ -51,12 +51,12 @@ void Startup::OpenGivenFile(const std::string& path) {
 
 void Startup::OpenChosenFile(const std::string& directory, const std::string& fileName) {
     const ChosenPath chosen = SplitChosenPath(directory, fileName);
-    module_.image.FileStem = chosen.FileStem;
-    module_.image.FileTail = chosen.FileTail;
+    session_.image.FileStem = chosen.FileStem;
+    session_.image.FileTail = chosen.FileTail;
     try {
-        if (!lock_.take(module_.image.workingFilePath())) RefuseChosenFile(HeldByAnotherKestrel);
-        if (SettleLeftoverCopies) SettleLeftoverCopies(module_.image.workingFilePath());
-        mainWindow_ = std::make_unique<MainWindow>(module_);
+        if (!lock_.take(session_.image.workingFilePath())) RefuseChosenFile(HeldByAnotherKestrel);
+        if (SettleLeftoverCopies) SettleLeftoverCopies(session_.image.workingFilePath());
+        mainWindow_ = std::make_unique<MainWindow>(session_);
         mainWindow_->onUnload = [this] {
             if (Unload) Unload(*mainWindow_);
         };
@@ -65,43 +65,43 @@ void Startup::OpenChosenFile(const std::string& directory, const std::string& fi
         // As before the choice: no names, no lock, no window.
         lock_.release();
         mainWindow_.reset();
-        module_.image.FileStem.clear();
-        module_.image.FileTail.clear();
-        module_.image.MaxAddress = 0;
+        session_.image.FileStem.clear();
+        session_.image.FileTail.clear();
+        session_.image.MaxAddress = 0;
         throw;
     }
     ShowCentred(*mainWindow_);
 }
 
 void Startup::RefuseChosenFile(const std::string& why) {
-    module_.image.slot.close();
-    module_.platform.showMessage(CannotOpenText(module_.image.workingFilePath(), why), CannotOpenTitle,
+    session_.image.slot.close();
+    session_.platform.showMessage(CannotOpenText(session_.image.workingFilePath(), why), CannotOpenTitle,
                                  MessageIcon::Warning);
     throw BackToChooser{};
 }
 
 void Startup::RequestClose() {
-    if (EndIfFailureMessageUp(module_)) return;
+    if (EndIfFailureMessageUp(session_)) return;
     if (mainWindow_ && mainWindow_->isVisible())
         mainWindow_->close();
     else
-        module_.platform.endProcess(0);
+        session_.platform.endProcess(0);
 }
 
-void Startup::Form_Load(MainWindow& form) {
-    form.trap("Form_Load", [&] {
+void Startup::Form_Load(MainWindow& mainWindow) {
+    mainWindow.trap("Form_Load", [&] {
         try {
-            form.LoadWindow();
+            mainWindow.loadWorkingImage();
         } catch (const StopHandlers&) {
             throw;
         } catch (...) {
             const Failure failure = AsFailure(std::current_exception());
             // Once the image is loaded the trap's rescue copy has something
             // to save; "file already open" is the trap's to repeat.
-            if (!module_.image.RomImage.empty() || failure.code() == Failure::FileAlreadyOpen) throw;
-            RefuseChosenFile(WhyNotLoaded(failure, module_.image.MaxAddress));
+            if (!session_.image.RomImage.empty() || failure.code() == Failure::FileAlreadyOpen) throw;
+            RefuseChosenFile(WhyNotLoaded(failure, session_.image.MaxAddress));
         }
-        if (ReadAndApplySettings) ReadAndApplySettings(form);
+        if (ReadAndApplySettings) ReadAndApplySettings(mainWindow);
     });
 }
 

@@ -16,7 +16,7 @@ class MainWindow;
 
 class Startup {
 public:
-    explicit Startup(Session& module);
+    explicit Startup(Session& session);
     ~Startup();
     Startup(const Startup&) = delete;
     Startup& operator=(const Startup&) = delete;
@@ -28,7 +28,7 @@ public:
     // The main window's load, under its own trap. A file that cannot be
     // loaded at all (empty, too big, unreadable) is no failure to rescue
     // from: one line tells the user why, and Kestrel goes back to the chooser.
-    void Form_Load(MainWindow& form);
+    void Form_Load(MainWindow& mainWindow);
 
     // The last load step: reading the settings file and applying it through
     // the window's handlers. Nothing is read while it is empty.
@@ -55,7 +55,7 @@ private:
     void OpenChosenFile(const std::string& directory, const std::string& fileName);
     [[noreturn]] void RefuseChosenFile(const std::string& why);
 
-    Session& module_;
+    Session& session_;
     Trap trap_;
     std::unique_ptr<FileChooser> chooser_;
     std::unique_ptr<MainWindow> mainWindow_;

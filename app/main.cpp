@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrel"));
     kestrel::QtPlatform platform;
-    kestrel::Session module(platform);
-    kestrel::Startup startup(module);
+    kestrel::Session session(platform);
+    kestrel::Startup startup(session);
 
     // What an earlier Kestrel left behind is sorted out before anything else,
     // and again for the file being opened, under its lock. A copy may lie in
@@ -42,16 +42,16 @@ int main(int argc, char** argv) {
         kestrel::SettleLeftoverCopiesOf(recoveryPlaces, workingFile, platform);
     };
     kestrel::RecoveryCopy recovery(recoveryPlaces);
-    kestrel::KeepRecoveryCopy(module, recovery);
-    const kestrel::RestoreAtExit restoreAtExit(module);
+    kestrel::KeepRecoveryCopy(session, recovery);
+    const kestrel::RestoreAtExit restoreAtExit(session);
 
     const QString settingsFile = kestrel::SettingsFilePath();
     const std::string settingsPath = settingsFile.toStdString();
-    startup.ReadAndApplySettings = [settingsFile, settingsPath](kestrel::MainWindow& form) {
+    startup.ReadAndApplySettings = [settingsFile, settingsPath](kestrel::MainWindow& mainWindow) {
         kestrel::MakeSettingsFolder(settingsFile);
-        kestrel::ReadAndApplySettingsFile(form, settingsPath);
+        kestrel::ReadAndApplySettingsFile(mainWindow, settingsPath);
     };
-    startup.Unload = [settingsPath](kestrel::MainWindow& form) { kestrel::Form_Unload(form, settingsPath); };
+    startup.Unload = [settingsPath](kestrel::MainWindow& mainWindow) { kestrel::UnloadMainWindow(mainWindow, settingsPath); };
     kestrel::CloseOnSignal closeOnSignal([&startup] { startup.RequestClose(); });
 
     if (command.action == kestrel::CommandLine::Action::OpenFile)

@@ -1,6 +1,6 @@
 #pragma once
 // What Kestrel's benchmarks share: timing a step, the median of timings, and
-// the module as the chooser's OPEN leaves it for a working file.
+// the session as the chooser's OPEN leaves it for a working file.
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -24,12 +24,12 @@ inline double Median(std::vector<double> times) {
 }
 
 // The working file named, and what Main sets before any window exists.
-inline void NameWorkingFile(Session& module, const std::string& folder, const std::string& fileName) {
+inline void NameWorkingFile(Session& session, const std::string& folder, const std::string& fileName) {
     const ChosenPath chosen = SplitChosenPath(folder, fileName);
-    module.image.FileStem = chosen.FileStem;
-    module.image.FileTail = chosen.FileTail;
-    module.HexDigitsAllowed = true;
-    module.SetHexColours();
+    session.image.FileStem = chosen.FileStem;
+    session.image.FileTail = chosen.FileTail;
+    session.HexDigitsAllowed = true;
+    session.SetHexColours();
 }
 
 }  // namespace kestrel::bench

@@ -44,8 +44,8 @@ double millisecondsSince(Clock::time_point start) {
 }
 
 QStringList listShown(const kestrel::FileChooser& chooser) {
-    const QAbstractItemModel* model = chooser.File1->model();
-    const QModelIndex root = chooser.File1->rootIndex();
+    const QAbstractItemModel* model = chooser.fileList->model();
+    const QModelIndex root = chooser.fileList->rootIndex();
     QStringList names;
     const int rows = model->rowCount(root);
     names.reserve(rows);
@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
     std::vector<double> complete, sorted;
     for (int round = 0; round < repetitions; ++round) {
         kestrel::RecordingPlatform platform;
-        kestrel::Session module(platform);
+        kestrel::Session session(platform);
         const auto start = Clock::now();
-        kestrel::FileChooser chooser(module, [](const std::string&, const std::string&) {});
+        kestrel::FileChooser chooser(session, [](const std::string&, const std::string&) {});
         chooser.show();
         double allRows = -1;
         double inOrder = -1;

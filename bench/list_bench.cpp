@@ -69,26 +69,26 @@ int main(int argc, char** argv) {
     }
 
     kestrel::RecordingPlatform platform;
-    kestrel::Session module(platform);
-    kestrel::bench::NameWorkingFile(module, dir.string(), "BENCH.BIN");
+    kestrel::Session session(platform);
+    kestrel::bench::NameWorkingFile(session, dir.string(), "BENCH.BIN");
 
-    kestrel::MainWindow form(module);
-    form.LoadWindow();
-    form.show();
+    kestrel::MainWindow mainWindow(session);
+    mainWindow.loadWorkingImage();
+    mainWindow.show();
     QApplication::processEvents();
 
-    form.mnuCorruptOptions_Click(0);  // one-byte search
-    form.Text1->setText("0");
-    form.Text2->setText("FFFFFF");
-    form.Text4->setText("65");
-    form.Text5->setText("66");
+    mainWindow.chooseRunOption(0);  // one-byte search
+    mainWindow.startField->setText("0");
+    mainWindow.endField->setText("FFFFFF");
+    mainWindow.findValueField->setText("65");
+    mainWindow.replaceValueField->setText("66");
     const auto runStart = Clock::now();
-    form.mnuCorrupt_Click(0);
+    mainWindow.chooseCorruptMenuItem(0);
     const double runMs = std::chrono::duration<double, std::milli>(Clock::now() - runStart).count();
-    const int records = form.Matches.UpperBound() + 1;
-    const double extent = form.FScroll1ScaleHeight();
+    const int records = mainWindow.matches.UpperBound() + 1;
+    const double extent = mainWindow.pageScrollerScaleHeight();
     std::printf("records %d, scroller scale height %.0f, listing run %.1f ms (%s)\n", records, extent, runMs,
-                form.windowTitle().toUtf8().constData());
+                mainWindow.windowTitle().toUtf8().constData());
     if (records != 99999 || !platform.messages.empty()) {
         std::fprintf(stderr, "the run did not list 99,999 records\n");
         return 1;
@@ -97,28 +97,28 @@ int main(int argc, char** argv) {
     std::printf("%-58s %10s %10s\n", "microseconds per step", "median", "worst");
     // Thumb positions spread over the whole scroller.
     const auto spread = [&](int i) { return std::fmod(i * 7919.0, extent + 1); };
-    print("page draw (handler)", measure(repetitions, [&](int i) { form.FScroll1_MouseMove(1, spread(i)); }));
+    print("page draw (handler)", measure(repetitions, [&](int i) { mainWindow.drawMatchPage(1, spread(i)); }));
     print("page draw + repaint of the window", measure(repetitions, [&](int i) {
-              form.FScroll1_MouseMove(1, spread(i));
-              form.repaint();
+              mainWindow.drawMatchPage(1, spread(i));
+              mainWindow.repaint();
           }));
     print("arrow page step + repaint", measure(repetitions, [&](int i) {
-              form.FScroll2->triggerAction(i % 2 ? QAbstractSlider::SliderSingleStepAdd
+              mainWindow.pageArrows->triggerAction(i % 2 ? QAbstractSlider::SliderSingleStepAdd
                                                  : QAbstractSlider::SliderSingleStepSub);
-              form.repaint();
+              mainWindow.repaint();
           }));
     print("\"&Reverse Selection\" (all records, page draw, marks)",
-          measure(repetitions, [&](int) { form.mnuList_Click(0); }));
+          measure(repetitions, [&](int) { mainWindow.chooseMatchListMenuItem(0); }));
     print("\"&Reverse Selection\" + repaint of the window", measure(repetitions, [&](int) {
-              form.mnuList_Click(0);
-              form.repaint();
+              mainWindow.chooseMatchListMenuItem(0);
+              mainWindow.repaint();
           }));
     print("\"&Update Checkmarks\" + repaint", measure(repetitions, [&](int) {
-              form.mnuList_Click(1);
-              form.repaint();
+              mainWindow.chooseMatchListMenuItem(1);
+              mainWindow.repaint();
           }));
 
-    form.hide();
+    mainWindow.hide();
     std::filesystem::remove_all(dir);
     return 0;
 }

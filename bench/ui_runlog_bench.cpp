@@ -59,26 +59,26 @@ int main(int argc, char** argv) {
     ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
 
     kestrel::RecordingPlatform platform;
-    kestrel::Session module(platform);
-    kestrel::bench::NameWorkingFile(module, dir.string(), "BENCH.BIN");
-    kestrel::MainWindow form(module);
-    const double loadMs = MillisecondsOf([&] { form.LoadWindow(); });
-    form.show();
+    kestrel::Session session(platform);
+    kestrel::bench::NameWorkingFile(session, dir.string(), "BENCH.BIN");
+    kestrel::MainWindow mainWindow(session);
+    const double loadMs = MillisecondsOf([&] { mainWindow.loadWorkingImage(); });
+    mainWindow.show();
     QApplication::processEvents();
-    form.Text1->setText("800000");
-    form.Text2->setText("1800000");
-    form.Text4->setText("4660");
-    form.Text5->setText("22136");
+    mainWindow.startField->setText("800000");
+    mainWindow.endField->setText("1800000");
+    mainWindow.findValueField->setText("4660");
+    mainWindow.replaceValueField->setText("22136");
 
     // The first run waits for whatever is left of the digest.
-    const double firstMs = MillisecondsOf([&] { form.mnuCorrupt_Click(0); });
+    const double firstMs = MillisecondsOf([&] { mainWindow.chooseCorruptMenuItem(0); });
     // Rounds of both, so that a busy spell of the machine slows both alike.
     std::vector<double> logged, unlogged;
     for (int i = 0; i < repetitions; ++i) {
         ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-        logged.push_back(MillisecondsOf([&] { form.mnuCorrupt_Click(0); }));
+        logged.push_back(MillisecondsOf([&] { mainWindow.chooseCorruptMenuItem(0); }));
         ::setenv("XDG_STATE_HOME", (dir / "not-a-folder").c_str(), 1);
-        unlogged.push_back(MillisecondsOf([&] { form.mnuCorrupt_Click(0); }));
+        unlogged.push_back(MillisecondsOf([&] { mainWindow.chooseCorruptMenuItem(0); }));
     }
     std::sort(logged.begin(), logged.end());
     std::sort(unlogged.begin(), unlogged.end());
@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
     // The digest alone, as the thread takes it, on the image in memory.
     ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     kestrel::RunRecorder recorder;
-    recorder.BaseImageChanged(module.image);
-    const double digestMs = MillisecondsOf([&] { recorder.Record(module.image, [] { return kestrel::RunRecipe{}; }); });
+    recorder.BaseImageChanged(session.image);
+    const double digestMs = MillisecondsOf([&] { recorder.Record(session.image, [] { return kestrel::RunRecipe{}; }); });
     fs::create_directories(dir / "append");
     kestrel::RunLog log((dir / "append").string());
     kestrel::RunRecipe recipe;
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     recipe.end = "1800000";
     const int appends = repetitions * 20;
     const double appendMs = median(appends, [&] {
-        log.Append(recipe, module.image.FileStem, module.image.FileTail, std::string(64, 'a'), 0);
+        log.Append(recipe, session.image.FileStem, session.image.FileTail, std::string(64, 'a'), 0);
     });
     std::ifstream appended(dir / "append" / kestrel::RunLogName);
     const auto lines = std::count(std::istreambuf_iterator<char>(appended), std::istreambuf_iterator<char>(), '\n');
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     const double withoutLog = unlogged[unlogged.size() / 2];
 
     std::printf("32 MiB image, two-byte listing search over 16 MiB (%s), medians of %d\n",
-                form.windowTitle().toUtf8().constData(), repetitions);
+                mainWindow.windowTitle().toUtf8().constData(), repetitions);
     std::printf("%-62s %9.1f ms\n", "load (the digest's copy included)", loadMs);
     std::printf("%-62s %9.1f ms\n", "SHA-256 of the base image (a thread takes it after a load)", digestMs);
     std::printf("%-62s %9.1f ms\n", "first run right after the load (waits for the digest)", firstMs);
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     std::printf("%-62s %9.3f ms\n", "one record appended (RunLog alone)", appendMs);
     std::printf("%-62s %9.2f\n", "ratio run with record / without", withLog / withoutLog);
 
-    form.hide();
+    mainWindow.hide();
     fs::remove_all(dir);
     return 0;
 }

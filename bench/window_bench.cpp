@@ -73,13 +73,13 @@ long PeakKiB() {
 
 // One-byte mode over the most a range holds (16 MiB, or the file), so that a
 // listing run records the most a run keeps.
-void SetUpListingRun(kestrel::MainWindow& form) {
-    form.mnuCorruptOptions_Click(0);
-    form.Text1->setText("0");
-    form.Text2->setText("FFFFFF");
-    form.Text4->setText("65");
-    form.Text5->setText("66");
-    form.mnuPatterns_Click(0);
+void SetUpListingRun(kestrel::MainWindow& mainWindow) {
+    mainWindow.chooseRunOption(0);
+    mainWindow.startField->setText("0");
+    mainWindow.endField->setText("FFFFFF");
+    mainWindow.findValueField->setText("65");
+    mainWindow.replaceValueField->setText("66");
+    mainWindow.choosePattern(0);
 }
 
 // The window's first run, a listing one, in a window of its own that keeps a
@@ -92,28 +92,28 @@ double FirstListingRun(const char* file, const fs::path& folder, bool afterBoth)
     fs::create_directories(folder);
     fs::copy_file(file, folder / "BENCH.BIN", fs::copy_options::overwrite_existing);
     kestrel::RecordingPlatform platform;
-    kestrel::Session module(platform);
-    kestrel::bench::NameWorkingFile(module, folder.string(), "BENCH.BIN");
+    kestrel::Session session(platform);
+    kestrel::bench::NameWorkingFile(session, folder.string(), "BENCH.BIN");
     kestrel::RecoveryCopy recovery((folder / "recovery").string());
-    kestrel::KeepRecoveryCopy(module, recovery);
+    kestrel::KeepRecoveryCopy(session, recovery);
     const std::string settingsPath = (folder / "Kestrel.ini").string();
 
-    kestrel::MainWindow form(module);
-    form.LoadWindow();
+    kestrel::MainWindow mainWindow(session);
+    mainWindow.loadWorkingImage();
     const auto loaded = Clock::now();
-    kestrel::ApplySettings(form, kestrel::ReadSettingsFile(module, settingsPath));
-    form.show();
+    kestrel::ApplySettings(mainWindow, kestrel::ReadSettingsFile(session, settingsPath));
+    mainWindow.show();
     QApplication::processEvents();
-    SetUpListingRun(form);
+    SetUpListingRun(mainWindow);
     if (afterBoth) {
-        form.runRecorder.SettleDigest();
+        mainWindow.runRecorder.SettleDigest();
         recovery.Settle();
     } else {
         std::this_thread::sleep_until(loaded + std::chrono::milliseconds(50));
     }
-    const Time run = Milliseconds([&] { form.mnuCorrupt_Click(0); });
-    const bool listed = form.windowTitle().endsWith(QStringLiteral(" matches!")) && platform.messages.empty();
-    kestrel::Form_Unload(form, settingsPath);
+    const Time run = Milliseconds([&] { mainWindow.chooseCorruptMenuItem(0); });
+    const bool listed = mainWindow.windowTitle().endsWith(QStringLiteral(" matches!")) && platform.messages.empty();
+    kestrel::UnloadMainWindow(mainWindow, settingsPath);
     return listed ? run.wall : -1;
 }
 
@@ -147,28 +147,28 @@ int main(int argc, char** argv) {
     const std::string settingsPath = (folder / "Kestrel.ini").string();
 
     kestrel::RecordingPlatform platform;
-    kestrel::Session module(platform);
-    kestrel::bench::NameWorkingFile(module, folder.string(), "BENCH.BIN");
+    kestrel::Session session(platform);
+    kestrel::bench::NameWorkingFile(session, folder.string(), "BENCH.BIN");
 
     // What the chooser's OPEN does: the window built and loaded, then shown.
-    std::unique_ptr<kestrel::MainWindow> form;
+    std::unique_ptr<kestrel::MainWindow> mainWindow;
     const Time open = Milliseconds([&] {
-        form = std::make_unique<kestrel::MainWindow>(module);
-        form->LoadWindow();
-        kestrel::ApplySettings(*form, kestrel::ReadSettingsFile(module, settingsPath));
-        form->show();
+        mainWindow = std::make_unique<kestrel::MainWindow>(session);
+        mainWindow->loadWorkingImage();
+        kestrel::ApplySettings(*mainWindow, kestrel::ReadSettingsFile(session, settingsPath));
+        mainWindow->show();
         QApplication::processEvents();
     });
     const long afterOpen = PeakKiB();
 
-    SetUpListingRun(*form);
+    SetUpListingRun(*mainWindow);
     auto search = [&](int menuItem) {
-        form->mnuPatterns_Click(0);
-        form->mnuCorrupt_Click(menuItem);
+        mainWindow->choosePattern(0);
+        mainWindow->chooseCorruptMenuItem(menuItem);
     };
     auto random = [&] {
-        form->mnuPatterns_Click(1);
-        form->mnuCorrupt_Click(0);
+        mainWindow->choosePattern(1);
+        mainWindow->chooseCorruptMenuItem(0);
     };
 
     if (runs > 0) {
@@ -180,8 +180,8 @@ int main(int argc, char** argv) {
                 case 2: search(1); break;
                 case 3: random(); break;
                 case 0:
-                    form->mnuPatterns_Click(2);
-                    form->mnuCorrupt_Click(0);
+                    mainWindow->choosePattern(2);
+                    mainWindow->chooseCorruptMenuItem(0);
                     break;
             }
             if (k == 1) peaks[0] = PeakKiB();
@@ -195,15 +195,15 @@ int main(int argc, char** argv) {
         // run started before that ends waits for it. Runs are timed as the
         // user meets them a moment after the window shows, the digest apart
         // (on standard error).
-        const Time digest = Milliseconds([&] { form->runRecorder.SettleDigest(); });
+        const Time digest = Milliseconds([&] { mainWindow->runRecorder.SettleDigest(); });
         std::fprintf(stderr, "run log digest after the load: %.2f ms more\n", digest.wall);
         const Time listing = Milliseconds([&] { search(0); });
-        const std::string caption = form->windowTitle().toStdString();
-        const int records = form->Matches.UpperBound() + 1;
+        const std::string caption = mainWindow->windowTitle().toStdString();
+        const int records = mainWindow->matches.UpperBound() + 1;
         const Time noList = Milliseconds([&] { search(1); });
         const Time randomRun = Milliseconds(random);
-        const Time refresh = Milliseconds([&] { form->mnuCorrupt_Click(2); });
-        const Time close = Milliseconds([&] { kestrel::Form_Unload(*form, settingsPath); });
+        const Time refresh = Milliseconds([&] { mainWindow->chooseCorruptMenuItem(2); });
+        const Time close = Milliseconds([&] { kestrel::UnloadMainWindow(*mainWindow, settingsPath); });
         std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", open.wall, listing.wall, noList.wall, randomRun.wall, refresh.wall,
                     close.wall);
         std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", open.processor, listing.processor, noList.processor,
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window reported: %s\n", platform.messages.front().text.c_str());
         return 1;
     }
-    form.reset();
+    mainWindow.reset();
     fs::remove_all(folder);
     return 0;
 }

@@ -107,7 +107,7 @@ scenario "the installed kestrel runs from another folder"
 new_working_file 256
 export PATH="$prefix/bin:$PATH"
 open_kestrel kestrel "$FOLDER"
-set_field Text1 8
+set_field startField 8
 close_window "$MAIN"
 wait_kestrel_ended
 expect_same_file "$ROM" "$ORIGINAL"

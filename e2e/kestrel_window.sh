@@ -11,7 +11,7 @@ CHOOSER_CANCEL=(192 260)
 
 # ---- the main window ----
 
-# Frame1 holds every control; it lies right under the hex editor strip,
+# The control panel holds every control; it lies right under the hex editor strip,
 # whose height is the line count times 250 twips. The window grows by just
 # that height, so the strip's height is the window's inside height less
 # its height with 0 lines (313).
@@ -25,16 +25,16 @@ hex_strip_height() {
     printf '%s\n' "$height"
 }
 
-# Spots inside Frame1, as "x y" (centres of the controls).
+# Spots inside the control panel, as "x y" (centres of the controls).
 declare -A FRAME_SPOT=(
-    [HexEditorCommand1]="160 10"
-    [Text1]="124 39"
-    [Text2]="124 63"
-    [CorruptCommand1]="228 63"
-    [Text4]="113 264"
-    [Text5]="235 264"
-    [Check1]="59 288"
-    [Text3]="113 288"
+    [hexMenuButton]="160 10"
+    [startField]="124 39"
+    [endField]="124 63"
+    [corruptMenuButton]="228 63"
+    [findValueField]="113 264"
+    [replaceValueField]="235 264"
+    [extraValuePositionToggle]="59 288"
+    [extraValueField]="113 288"
 )
 # The match list's rows: Courier rows 15 pixels apart, the first centred 88
 # pixels down the frame; each row's check box at its left.
@@ -123,7 +123,7 @@ open_menu_of() {
 # corrupt_menu CHOICE: one choice of the corrupt menu, by the keys a person
 # would use: access keys where they are unique, arrows elsewhere.
 corrupt_menu() {
-    open_menu_of CorruptCommand1
+    open_menu_of corruptMenuButton
     case "$1" in
         corrupt) keys c ;;
         no-list) keys Down Down Return ;;
@@ -145,7 +145,7 @@ corrupt_menu() {
 
 # hex_menu CHOICE: save-changes, go-to, or lines-N.
 hex_menu() {
-    open_menu_of HexEditorCommand1
+    open_menu_of hexMenuButton
     case "$1" in
         save-changes) keys s ;;
         go-to) keys g ;;
@@ -191,10 +191,10 @@ settings_of() { printf '%s/Kestrel.ini\n' "$(dirname "$1")"; }
 # The run most scenarios start from: Start 8, End 80, 4660 replaced by 22136,
 # which finds the four pairs 34 12 that new_working_file put at 10, 20, 30, 40.
 run_four_matches() {
-    set_field Text1 8
-    set_field Text2 80
-    set_field Text4 4660
-    set_field Text5 22136
+    set_field startField 8
+    set_field endField 80
+    set_field findValueField 4660
+    set_field replaceValueField 22136
     corrupt_menu corrupt
     wait_title "$MAIN" "Kestrel - 4 matches!"
 }

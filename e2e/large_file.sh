@@ -34,10 +34,10 @@ peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$KESTREL_PID/status"; }
 # mapped too: about 3 MiB more, whatever the file's size.)
 start_kestrel "$program" "$FOLDER" game.bin
 MAIN=$(wait_window '^Kestrel$')
-set_field Text1 0
-set_field Text2 FFFFFF
-set_field Text4 65
-set_field Text5 66
+set_field startField 0
+set_field endField FFFFFF
+set_field findValueField 65
+set_field replaceValueField 66
 corrupt_menu one-byte
 after_open=$(peak_kib)
 

@@ -20,10 +20,10 @@ for lines_and_height in 9:150 0:0 3:50; do
         eval '[ "$(hex_strip_height)" -eq '"${lines_and_height#*:}"' ]'
 done
 
-set_field Text1 0
-set_field Text2 FF
-set_field Text4 4660
-set_field Text5 22136
+set_field startField 0
+set_field endField FF
+set_field findValueField 4660
+set_field replaceValueField 22136
 corrupt_menu corrupt
 wait_title "$MAIN" "Kestrel - 4 matches!"
 

@@ -43,14 +43,14 @@ wait_title "$MAIN" "Kestrel - 4 matches!"
 keep_run
 
 scenario "a run with the extra value before the match"
-set_field Text2 A0
-set_field Text3 86
-click_control Check1
+set_field endField A0
+set_field extraValueField 86
+click_control extraValuePositionToggle
 corrupt_menu corrupt
 wait_title "$MAIN" "Kestrel - 1 matches!"
 keep_run
-set_field Text3 0
-click_control Check1
+set_field extraValueField 0
+click_control extraValuePositionToggle
 
 # pattern_run PATTERN: from the original again, so each run's end shows.
 pattern_run() {

@@ -21,12 +21,12 @@ corrupt_menu one-byte
 corrupt_menu increase
 hex_menu lines-5
 wait_until "the hex window grows" eval '[ "$(hex_strip_height)" -eq 83 ]'
-click_control Check1
-set_field Text1 8
-set_field Text2 80
-set_field Text3 86
-set_field Text4 4660
-set_field Text5 22136
+click_control extraValuePositionToggle
+set_field startField 8
+set_field endField 80
+set_field extraValueField 86
+set_field findValueField 4660
+set_field replaceValueField 22136
 corrupt_menu corrupt
 wait_title "$MAIN" "Kestrel - 4 matches!"
 expect_same_file "$ROM" "$one_byte_result"

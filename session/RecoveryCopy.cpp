@@ -280,16 +280,16 @@ void RecoveryCopy::Drop() {
     session_.clear();
 }
 
-void KeepRecoveryCopy(Session& module, RecoveryCopy& copy) {
-    module.recovery = &copy;
-    module.image.observer = &copy;
-    copy.TellUserThrough(module.platform);
+void KeepRecoveryCopy(Session& session, RecoveryCopy& copy) {
+    session.recovery = &copy;
+    session.image.observer = &copy;
+    copy.TellUserThrough(session.platform);
 }
 
-void EndRecovery(Session& module) noexcept {
-    module.workingFileSettled = true;
+void EndRecovery(Session& session) noexcept {
+    session.workingFileSettled = true;
     try {
-        if (module.recovery) module.recovery->Remove();
+        if (session.recovery) session.recovery->Remove();
     } catch (...) {
         // A copy that stays behind is found and sorted out by the next start.
     }

@@ -88,13 +88,13 @@ private:
     std::vector<std::string> writtenBeforeChange_;
 };
 
-// Puts a recovery copy in charge of module's working image; module's
+// Puts a recovery copy in charge of session's working image; session's
 // platform tells the user when no copy can be kept.
-void KeepRecoveryCopy(Session& module, RecoveryCopy& copy);
+void KeepRecoveryCopy(Session& session, RecoveryCopy& copy);
 
 // The working file needs no more putting back: the close or the rescue copy
 // saved the original, or "&Open" leaves the file as it is. The recovery copy
 // goes and the exit hook (RestoreAtExit.h) does nothing from now on.
-void EndRecovery(Session& module) noexcept;
+void EndRecovery(Session& session) noexcept;
 
 }  // namespace kestrel

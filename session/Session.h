@@ -36,7 +36,7 @@ struct Session {
     Rgb HexAltColour = 0;
     Rgb HexMarkColour = 0;
 
-    // The hex window's colours, which the start gives the module.
+    // The hex window's colours, which the start gives the session.
     void SetHexColours() {
         HexAltColour = RGB(255, 255, 255);
         HexBaseColour = RGB(175, 175, 255);

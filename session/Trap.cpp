@@ -59,12 +59,12 @@ void ShowQuietly(Platform& platform, const std::string& text, const std::string&
     }
 }
 
-[[noreturn]] void RescueAndEnd(Session& module, const std::string& nameString, const Failure& failure) {
+[[noreturn]] void RescueAndEnd(Session& session, const std::string& nameString, const Failure& failure) {
     struct MessageUp {
         MessageUp() { failureMessageUp = true; }
         ~MessageUp() { failureMessageUp = false; }
     };
-    WorkingImage& image = module.image;
+    WorkingImage& image = session.image;
     image.slot.close();
     std::optional<Failure> rescueFailure;
     std::string rescuedTo;
@@ -73,21 +73,21 @@ void ShowQuietly(Platform& platform, const std::string& text, const std::string&
     if (!image.RomImage.empty()) {
         try {
             rescuedTo = SaveRescueCopy(image);  // returns only once the copy is written whole
-            EndRecovery(module);
+            EndRecovery(session);
         } catch (...) {
             rescueFailure = AsFailure(std::current_exception());
         }
     }
     const MessageUp messageUp;
     if (rescueFailure) {
-        ShowQuietly(module.platform, FailureMessageText(rescueFailure->description(), nameString, MayHaveFailedLine),
+        ShowQuietly(session.platform, FailureMessageText(rescueFailure->description(), nameString, MayHaveFailedLine),
                     "Big Oops!", MessageIcon::Critical);
     } else {
-        ShowQuietly(module.platform,
+        ShowQuietly(session.platform,
                     FailureMessageText(failure.description(), nameString, RescueLastLines(image, rescuedTo)),
                     "Small Oops!", MessageIcon::Warning);
     }
-    EndProcess(module, 1);
+    EndProcess(session, 1);
 }
 
 }  // namespace
@@ -108,22 +108,22 @@ std::string RescueLastLines(const WorkingImage& image, const std::string& rescue
     return RepairedLine;
 }
 
-void ReportFailure(Session& module, const std::string& nameString, const Failure& failure) {
+void ReportFailure(Session& session, const std::string& nameString, const Failure& failure) {
     if (failure.code() == Failure::FileAlreadyOpen) {
-        module.image.slot.close();
+        session.image.slot.close();
         return;
     }
-    RescueAndEnd(module, nameString, failure);
+    RescueAndEnd(session, nameString, failure);
 }
 
-bool EndIfFailureMessageUp(Session& module) {
+bool EndIfFailureMessageUp(Session& session) {
     if (!failureMessageUp) return false;
-    module.platform.endProcess(1);
+    session.platform.endProcess(1);
     return true;
 }
 
-void EndProcess(Session& module, int exitCode) {
-    module.platform.endProcess(exitCode);
+void EndProcess(Session& session, int exitCode) {
+    session.platform.endProcess(exitCode);
     throw ProcessEnded{};
 }
 
@@ -142,7 +142,7 @@ Failure AsFailure(const std::exception_ptr& error) {
 }
 
 void Trap::operator()(const char* nameString, const std::function<void()>& body) {
-    if (module_.platform.hasEnded()) return;  // an ended process runs nothing
+    if (session_.platform.hasEnded()) return;  // an ended process runs nothing
     const HandlerScope scope;
     try {
         try {
@@ -151,7 +151,7 @@ void Trap::operator()(const char* nameString, const std::function<void()>& body)
         } catch (const StopHandlers&) {
             throw;
         } catch (...) {
-            ReportFailure(module_, nameString, AsFailure(std::current_exception()));  // returns for code 55 only
+            ReportFailure(session_, nameString, AsFailure(std::current_exception()));  // returns for code 55 only
         }
         // The repeat pass runs unarmed: a failure in it is the calling
         // handler's. Started by an event there is no caller, and there is no
@@ -162,7 +162,7 @@ void Trap::operator()(const char* nameString, const std::function<void()>& body)
             throw;
         } catch (...) {
             if (!scope.startedByEvent()) throw;
-            RescueAndEnd(module_, nameString, AsFailure(std::current_exception()));
+            RescueAndEnd(session_, nameString, AsFailure(std::current_exception()));
         }
     } catch (const StopHandlers&) {
         if (!scope.startedByEvent()) throw;
@@ -174,7 +174,7 @@ void Trap::untrapped(const char* nameString, const std::function<void()>& body) 
         body();
         return;
     }
-    if (module_.platform.hasEnded()) return;
+    if (session_.platform.hasEnded()) return;
     const HandlerScope scope;
     try {
         try {
@@ -182,7 +182,7 @@ void Trap::untrapped(const char* nameString, const std::function<void()>& body) 
         } catch (const StopHandlers&) {
             throw;
         } catch (...) {
-            RescueAndEnd(module_, nameString, AsFailure(std::current_exception()));
+            RescueAndEnd(session_, nameString, AsFailure(std::current_exception()));
         }
     } catch (const StopHandlers&) {
     }
@@ -195,7 +195,7 @@ void Trap::processPendingEvents() {
     } restore;
     running = {};
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (module_.platform.hasEnded()) throw ProcessEnded{};
+    if (session_.platform.hasEnded()) throw ProcessEnded{};
 }
 
 }  // namespace kestrel

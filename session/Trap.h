@@ -52,25 +52,25 @@ std::string RescueLastLines(const WorkingImage& image, const std::string& rescue
 
 // Code 55: closes the file slot and returns. Anything else: rescue copy,
 // message, end of the process; does not return.
-void ReportFailure(Session& module, const std::string& nameString, const Failure& failure);
+void ReportFailure(Session& session, const std::string& nameString, const Failure& failure);
 
 // A request to close from outside (a signal) while "Small Oops!" or "Big
 // Oops!" is up ends the process as the message's OK does: the rescue copy is
 // written by then, and a close would write over the working file again.
 // False, doing nothing, when no failure message is up.
-bool EndIfFailureMessageUp(Session& module);
+bool EndIfFailureMessageUp(Session& session);
 
 // Ends the process at once (CANCEL, restart, the end of the unload). Only for
 // use inside a handler: under a test double it unwinds to the handler the
 // event started.
-[[noreturn]] void EndProcess(Session& module, int exitCode);
+[[noreturn]] void EndProcess(Session& session, int exitCode);
 
 // Any exception as a failure with a description.
 Failure AsFailure(const std::exception_ptr& error);
 
 class Trap {
 public:
-    explicit Trap(Session& module) : module_(module) {}
+    explicit Trap(Session& session) : session_(session) {}
 
     // A handler with a trap.
     void operator()(const char* nameString, const std::function<void()>& body);
@@ -88,7 +88,7 @@ public:
     void processPendingEvents();
 
 private:
-    Session& module_;
+    Session& session_;
 };
 
 }  // namespace kestrel

@@ -24,19 +24,19 @@ protected:
     RecoveryCopy copy{recoveryFolder};
     std::vector<std::uint8_t> rom = countingBytes(256);
 
-    void SetUp() override { KeepRecoveryCopy(module, copy); }
+    void SetUp() override { KeepRecoveryCopy(session, copy); }
 
     void open() {
         openWindow(rom);
-        form->onUnload = [this] { Form_Unload(*form, dir.file("Kestrel.ini")); };
+        mainWindow->onUnload = [this] { UnloadMainWindow(*mainWindow, dir.file("Kestrel.ini")); };
     }
 
     // A listing run that replaces the pair 14 15 at address 14.
     std::vector<std::uint8_t> run() {
-        form->Text2->setText("FF");
-        form->Text4->setText("5396");
-        form->Text5->setText("99");
-        form->mnuCorrupt_Click(0);
+        mainWindow->endField->setText("FF");
+        mainWindow->findValueField->setText("5396");
+        mainWindow->replaceValueField->setText("99");
+        mainWindow->chooseCorruptMenuItem(0);
         const auto corrupted = fileBytes();
         EXPECT_NE(corrupted, rom);
         return corrupted;
@@ -58,7 +58,7 @@ TEST_F(RecoveryHooksTest, TheCloseLeavesTheOriginalAndNoCopy) {
     open();
     run();
     EXPECT_EQ(keptOriginal(), rom);
-    form->close();
+    mainWindow->close();
     EXPECT_TRUE(platform.ended);
     EXPECT_EQ(fileBytes(), rom);
     EXPECT_FALSE(copyKept());
@@ -67,7 +67,7 @@ TEST_F(RecoveryHooksTest, TheCloseLeavesTheOriginalAndNoCopy) {
 TEST_F(RecoveryHooksTest, OpenLeavesTheRunsBytesAndNoCopy) {
     open();
     const auto corrupted = run();
-    form->mnuCorrupt_Click(6);
+    mainWindow->chooseCorruptMenuItem(6);
     EXPECT_EQ(platform.newInstances, 1);
     EXPECT_EQ(fileBytes(), corrupted);
     EXPECT_FALSE(copyKept());
@@ -76,16 +76,16 @@ TEST_F(RecoveryHooksTest, OpenLeavesTheRunsBytesAndNoCopy) {
 TEST_F(RecoveryHooksTest, SaveAndSavedHexEditsReachTheCopy) {
     open();
     const auto corrupted = run();
-    form->mnuCorrupt_Click(7);  // Save
+    mainWindow->chooseCorruptMenuItem(7);  // Save
     EXPECT_EQ(keptOriginal(), corrupted);
 
-    form->mnuHexLines_Click(1);
+    mainWindow->chooseHexLineCount(1);
     platform.answers.push_back("80");
-    form->mnuHexEditor_Click(1);  // Go To 80
-    form->HexEditor->setFocus();
-    form->HexEditor->setCursorPosition(2 * (1 - module.WindowFrom) - 2);
-    QTest::keyClicks(form->HexEditor, "EE");
-    form->mnuHexEditor_Click(0);  // Save Changes
+    mainWindow->chooseHexMenuItem(1);  // Go To 80
+    mainWindow->hexView->setFocus();
+    mainWindow->hexView->setCursorPosition(2 * (1 - session.WindowFrom) - 2);
+    QTest::keyClicks(mainWindow->hexView, "EE");
+    mainWindow->chooseHexMenuItem(0);  // Save Changes
     auto edited = corrupted;
     edited[0x80] = 0xEE;
     EXPECT_EQ(fileBytes(), edited);
@@ -97,7 +97,7 @@ TEST_F(RecoveryHooksTest, TheCopyGoesOnlyOnceTheRescueCopyIsWhole) {
     run();
     fs::remove(workingFile);
     fs::create_directory(workingFile);
-    form->mnuCorrupt_Click(0);
+    mainWindow->chooseCorruptMenuItem(0);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, "Small Oops!");
     EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
@@ -117,7 +117,7 @@ TEST_F(RecoveryHooksTest, AFailedRescueKeepsTheCopy) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("XDG_STATE_HOME", unusable.c_str(), 1);
     ::setenv("HOME", unusable.c_str(), 1);
-    form->mnuCorrupt_Click(0);
+    mainWindow->chooseCorruptMenuItem(0);
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     ::setenv("HOME", home.c_str(), 1);
     ASSERT_EQ(platform.messages.size(), 1u);
@@ -128,13 +128,13 @@ TEST_F(RecoveryHooksTest, AFailedRescueKeepsTheCopy) {
 TEST_F(RecoveryHooksTest, TheExitHookPutsTheOriginalBackOnceOnly) {
     open();
     run();
-    PutOriginalBackAtExit(module);
+    PutOriginalBackAtExit(session);
     EXPECT_EQ(fileBytes(), rom);
     EXPECT_FALSE(copyKept());
 
     const std::vector<std::uint8_t> later(256, 0x55);
     writeBytes(workingFile, later);
-    PutOriginalBackAtExit(module);
+    PutOriginalBackAtExit(session);
     EXPECT_EQ(fileBytes(), later);
 }
 
@@ -142,26 +142,26 @@ TEST_F(RecoveryHooksTest, TheExitHookDoesNothingAfterTheCloseOrOpen) {
     for (const int ending : {-1, 6}) {  // the close; "&Open"
         open();
         run();
-        if (ending < 0) form->close();
-        else form->mnuCorrupt_Click(ending);
+        if (ending < 0) mainWindow->close();
+        else mainWindow->chooseCorruptMenuItem(ending);
         ASSERT_TRUE(platform.ended);
         const std::vector<std::uint8_t> later(256, 0x55);
         writeBytes(workingFile, later);
-        PutOriginalBackAtExit(module);
+        PutOriginalBackAtExit(session);
         EXPECT_EQ(fileBytes(), later) << ending;
         platform.ended = false;
-        module.workingFileSettled = false;
-        form.reset();
+        session.workingFileSettled = false;
+        mainWindow.reset();
     }
 }
 
 TEST(RestoreAtExit, WithoutALoadedImageTheHookWritesNothing) {
     testing::TempDir dir;
     RecordingPlatform platform;
-    Session module(platform);
-    module.image.FileStem = dir.file("GAME");
-    module.image.FileTail = ".SMC";
-    PutOriginalBackAtExit(module);
+    Session session(platform);
+    session.image.FileStem = dir.file("GAME");
+    session.image.FileTail = ".SMC";
+    PutOriginalBackAtExit(session);
     EXPECT_FALSE(fs::exists(dir.file("GAME.SMC")));
 }
 

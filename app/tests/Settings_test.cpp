@@ -32,36 +32,36 @@ protected:
 
     void loadWithSettings(const std::vector<std::uint8_t>& rom) {
         openWindow(rom);
-        form->onUnload = [this] { Form_Unload(*form, settingsPath()); };
-        ReadAndApplySettingsFile(*form, settingsPath());
+        mainWindow->onUnload = [this] { UnloadMainWindow(*mainWindow, settingsPath()); };
+        ReadAndApplySettingsFile(*mainWindow, settingsPath());
     }
 
     void expectDefaults() {
-        for (LimitedField* field : {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5})
+        for (LimitedField* field : {mainWindow->startField, mainWindow->endField, mainWindow->extraValueField, mainWindow->findValueField, mainWindow->replaceValueField})
             EXPECT_EQ(field->text(), "0");
-        EXPECT_FALSE(form->mnuCorruptOptions[0]->isChecked());
-        EXPECT_TRUE(form->mnuCorruptOptions[3]->isChecked());
-        EXPECT_TRUE(form->mnuPatterns[0]->isChecked());
-        EXPECT_EQ(form->Check1->value(), 0);
+        EXPECT_FALSE(mainWindow->oneByteSearchAction->isChecked());
+        EXPECT_TRUE(mainWindow->increaseEndResultsAction->isChecked());
+        EXPECT_TRUE(mainWindow->patternActions[0]->isChecked());
+        EXPECT_EQ(mainWindow->extraValuePositionToggle->value(), 0);
         EXPECT_EQ(checkedLinesItem(), 0);
     }
 
-    // A later start of Kestrel on the same folder: a fresh module and window.
+    // A later start of Kestrel on the same folder: a fresh session and window.
     void restart(const std::vector<std::uint8_t>& rom) {
-        form.reset();
+        mainWindow.reset();
         platform.messages.clear();
         platform.ended = false;
         platform.exitCode = -1;
         // Nothing of the last process's state survives a restart.
-        module.~Session();
-        new (&module) Session(platform);
+        session.~Session();
+        new (&session) Session(platform);
         loadWithSettings(rom);
     }
 
     int checkedLinesItem() const {
         int checked = -1;
         for (int i = 0; i < 6; ++i)
-            if (form->mnuHexLines[i]->isChecked()) {
+            if (mainWindow->hexLineCountActions[i]->isChecked()) {
                 EXPECT_EQ(checked, -1) << "two Lines items checked";
                 checked = i;
             }
@@ -74,16 +74,16 @@ TEST_F(SettingsTest, FirstStartCreatesAnEmptyFileAndShowsTheDefaults) {
     EXPECT_TRUE(std::filesystem::exists(settingsPath()));
     EXPECT_EQ(std::filesystem::file_size(settingsPath()), 0u);
 
-    EXPECT_EQ(form->Text1->text(), "0");
-    EXPECT_EQ(form->Text2->text(), "0");
-    EXPECT_EQ(form->Text3->text(), "0");
-    EXPECT_EQ(form->Text4->text(), "0");
-    EXPECT_EQ(form->Text5->text(), "0");
-    EXPECT_FALSE(form->mnuCorruptOptions[0]->isChecked());
-    EXPECT_TRUE(form->mnuCorruptOptions[3]->isChecked());
-    EXPECT_TRUE(form->mnuPatterns[0]->isChecked());
-    EXPECT_EQ(module.PatternIndex, 0);
-    EXPECT_EQ(form->Check1->value(), 0);
+    EXPECT_EQ(mainWindow->startField->text(), "0");
+    EXPECT_EQ(mainWindow->endField->text(), "0");
+    EXPECT_EQ(mainWindow->extraValueField->text(), "0");
+    EXPECT_EQ(mainWindow->findValueField->text(), "0");
+    EXPECT_EQ(mainWindow->replaceValueField->text(), "0");
+    EXPECT_FALSE(mainWindow->oneByteSearchAction->isChecked());
+    EXPECT_TRUE(mainWindow->increaseEndResultsAction->isChecked());
+    EXPECT_TRUE(mainWindow->patternActions[0]->isChecked());
+    EXPECT_EQ(session.PatternIndex, 0);
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->value(), 0);
     EXPECT_EQ(checkedLinesItem(), 0);
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -92,18 +92,18 @@ TEST_F(SettingsTest, EveryFieldSurvivesARestart) {
     // Large enough for the End below to lie inside the file.
     const auto rom = countingBytes(0x1A2B3C);
     loadWithSettings(rom);
-    form->mnuCorruptOptions_Click(0);  // 1-byte search on
-    form->mnuPatterns_Click(4);        // Sloped
-    form->mnuCorruptOptions_Click(3);  // increase off
-    form->Check1->setValue(1);
-    form->mnuHexLines_Click(3);        // 5 lines
-    form->Text1->setText("00ff");
-    form->Text2->setText("1A2B3C");
-    form->Text3->setText("");
-    form->Text4->setText("4660");
-    form->Text5->setText("99999");
+    mainWindow->chooseRunOption(0);  // 1-byte search on
+    mainWindow->choosePattern(4);        // Sloped
+    mainWindow->chooseRunOption(3);  // increase off
+    mainWindow->extraValuePositionToggle->setValue(1);
+    mainWindow->chooseHexLineCount(3);        // 5 lines
+    mainWindow->startField->setText("00ff");
+    mainWindow->endField->setText("1A2B3C");
+    mainWindow->extraValueField->setText("");
+    mainWindow->findValueField->setText("4660");
+    mainWindow->replaceValueField->setText("99999");
 
-    form->close();
+    mainWindow->close();
     ASSERT_TRUE(platform.ended);
     const SettingsRecord::Bytes expected{1, 4, 1, 1, 5,
                                          0xFF, 0, 0, 0,
@@ -115,33 +115,33 @@ TEST_F(SettingsTest, EveryFieldSurvivesARestart) {
     EXPECT_EQ(written, std::vector<std::uint8_t>(expected.begin(), expected.end()));
 
     restart(rom);
-    EXPECT_TRUE(form->mnuCorruptOptions[0]->isChecked());
-    EXPECT_TRUE(form->mnuPatterns[4]->isChecked());
-    EXPECT_FALSE(form->mnuPatterns[0]->isChecked());
-    EXPECT_FALSE(form->mnuCorruptOptions[3]->isChecked());
-    EXPECT_EQ(form->Check1->value(), 1);
-    EXPECT_EQ(module.HexLines, 5);
+    EXPECT_TRUE(mainWindow->oneByteSearchAction->isChecked());
+    EXPECT_TRUE(mainWindow->patternActions[4]->isChecked());
+    EXPECT_FALSE(mainWindow->patternActions[0]->isChecked());
+    EXPECT_FALSE(mainWindow->increaseEndResultsAction->isChecked());
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->value(), 1);
+    EXPECT_EQ(session.HexLines, 5);
     EXPECT_EQ(checkedLinesItem(), 3);
-    EXPECT_EQ(form->Text1->text(), "FF");
-    EXPECT_EQ(form->Text2->text(), "1A2B3C");
-    EXPECT_EQ(form->Text3->text(), "0");
-    EXPECT_EQ(form->Text4->text(), "4660");
-    EXPECT_EQ(form->Text5->text(), "99999");
+    EXPECT_EQ(mainWindow->startField->text(), "FF");
+    EXPECT_EQ(mainWindow->endField->text(), "1A2B3C");
+    EXPECT_EQ(mainWindow->extraValueField->text(), "0");
+    EXPECT_EQ(mainWindow->findValueField->text(), "4660");
+    EXPECT_EQ(mainWindow->replaceValueField->text(), "99999");
     // Restored through the handlers, so what follows a field's change or the
     // toggle's click has run too.
-    EXPECT_EQ(form->Check1->text(), "<<extra");
-    EXPECT_EQ(form->Label3->text(), "00 00");
-    EXPECT_EQ(form->Label4->text(), "34 12");
-    EXPECT_EQ(form->Label5->text(), "9F 86");
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->text(), "<<extra");
+    EXPECT_EQ(mainWindow->extraValueBytes->text(), "00 00");
+    EXPECT_EQ(mainWindow->findValueBytes->text(), "34 12");
+    EXPECT_EQ(mainWindow->replaceValueBytes->text(), "9F 86");
 }
 
 TEST_F(SettingsTest, UnmatchedLineCountIsKeptAndStoredAgain) {
     writeBytes(settingsPath(), {0, 0, 0, 0, 4});
     const auto rom = countingBytes(128);
     loadWithSettings(rom);
-    EXPECT_EQ(module.HexLines, 4);
+    EXPECT_EQ(session.HexLines, 4);
     EXPECT_EQ(checkedLinesItem(), -1);
-    form->close();
+    mainWindow->close();
     EXPECT_EQ(readBytes(settingsPath()).at(4), 4);
 }
 
@@ -179,12 +179,12 @@ TEST_F(SettingsTest, NumbersOutsideTheFileOrTheValueFieldsReadAsZero) {
         writeBytes(settingsPath(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         restart(countingBytes(c.fileSize));
 
-        const LimitedField* fields[] = {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5};
+        const LimitedField* fields[] = {mainWindow->startField, mainWindow->endField, mainWindow->extraValueField, mainWindow->findValueField, mainWindow->replaceValueField};
         for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(fields[i]->text(), c.shown[i]) << c.what << ", field " << i;
-        EXPECT_TRUE(form->mnuCorruptOptions[0]->isChecked()) << c.what;
+        EXPECT_TRUE(mainWindow->oneByteSearchAction->isChecked()) << c.what;
         EXPECT_EQ(checkedLinesItem(), 3) << c.what;
 
-        form->mnuCorrupt_Click(0);
+        mainWindow->chooseCorruptMenuItem(0);
         EXPECT_FALSE(platform.ended) << c.what;
         for (const auto& message : platform.messages)
             EXPECT_EQ(message.title, RangeRefusedTitle) << c.what << ": " << message.text;
@@ -201,7 +201,7 @@ TEST_F(SettingsTest, ARandomSettingsFileNeverEndsTheFirstCorruptInAFailure) {
         for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(byte(random));
         writeBytes(settingsPath(), bytes);
         restart(countingBytes(256));
-        form->mnuCorrupt_Click(0);
+        mainWindow->chooseCorruptMenuItem(0);
         for (const auto& message : platform.messages)
             EXPECT_EQ(message.title, RangeRefusedTitle) << "round " << round << ": " << message.text;
         EXPECT_FALSE(platform.ended) << "round " << round;
@@ -218,21 +218,21 @@ TEST_F(SettingsTest, DamagedFilesStillStartNormally) {
     } cases[] = {
         {{0, 7}, false, 0, true, 0},          // pattern that names no item
         {{0, 255}, false, 0, true, 0},
-        {{0, 0, 0, 5}, false, 0, true, 0},    // extra-byte position Check1 cannot hold
+        {{0, 0, 0, 5}, false, 0, true, 0},    // extra-byte position extraValuePositionToggle cannot hold
         {{2, 0, 2, 0}, false, 0, true, 0},    // options act only on exactly 1
         {{1, 9, 1, 200}, true, 0, false, 0},  // the sound fields still apply
-        {{0, 0, 0, 2}, false, 0, true, 2},    // grayed is a value Check1 holds
+        {{0, 0, 0, 2}, false, 0, true, 2},    // grayed is a value extraValuePositionToggle holds
     };
     for (const auto& c : cases) {
         writeBytes(settingsPath(), c.bytes);
         restart(countingBytes(64));
         EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
         EXPECT_FALSE(platform.ended);
-        EXPECT_EQ(form->mnuCorruptOptions[0]->isChecked(), c.oneByte);
-        EXPECT_TRUE(form->mnuPatterns[c.pattern]->isChecked());
-        EXPECT_EQ(module.PatternIndex, c.pattern);
-        EXPECT_EQ(form->mnuCorruptOptions[3]->isChecked(), c.increase);
-        EXPECT_EQ(form->Check1->value(), c.check1);
+        EXPECT_EQ(mainWindow->oneByteSearchAction->isChecked(), c.oneByte);
+        EXPECT_TRUE(mainWindow->patternActions[c.pattern]->isChecked());
+        EXPECT_EQ(session.PatternIndex, c.pattern);
+        EXPECT_EQ(mainWindow->increaseEndResultsAction->isChecked(), c.increase);
+        EXPECT_EQ(mainWindow->extraValuePositionToggle->value(), c.check1);
     }
 }
 
@@ -241,18 +241,18 @@ TEST_F(SettingsTest, CloseRestoresTheFileAndWritesExactly25Bytes) {
     writeBytes(settingsPath(), std::vector<std::uint8_t>(40, 0));  // longer than the format
     loadWithSettings(rom);
     writeBytes(workingFile, std::vector<std::uint8_t>(100, 0xEE));  // a run's result
-    form->close();
+    mainWindow->close();
     EXPECT_TRUE(platform.ended);
     EXPECT_EQ(platform.exitCode, 0);
     EXPECT_EQ(readBytes(workingFile), rom);
     EXPECT_EQ(std::filesystem::file_size(settingsPath()), 25u);
-    EXPECT_EQ(form->Matches.records.size(), 1u);
+    EXPECT_EQ(mainWindow->matches.records.size(), 1u);
 }
 
 TEST_F(SettingsTest, SettingsFileRemovedWhileRunningIsSimplyWrittenAnew) {
     loadWithSettings(countingBytes(64));
     std::filesystem::remove(settingsPath());
-    form->close();
+    mainWindow->close();
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(std::filesystem::file_size(settingsPath()), 25u);
 }
@@ -263,7 +263,7 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenAtTheCloseIsSkippedSilently
     std::filesystem::remove(settingsPath());
     std::filesystem::create_directory(settingsPath());  // cannot take the file's name
     writeBytes(workingFile, std::vector<std::uint8_t>(64, 0xEE));
-    form->close();
+    mainWindow->close();
     EXPECT_EQ(readBytes(workingFile), rom);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(std::filesystem::is_directory(settingsPath()));
@@ -300,9 +300,9 @@ TEST_F(SettingsTest, AnUnusableSettingsFileStartsWithTheDefaultsAndOneMessage) {
         expectDefaults();
 
         // The close still gives the original back, and nothing else happens.
-        form->Text4->setText("77");
+        mainWindow->findValueField->setText("77");
         writeBytes(workingFile, std::vector<std::uint8_t>(64, 0xEE));
-        form->close();
+        mainWindow->close();
         EXPECT_EQ(readBytes(workingFile), countingBytes(64)) << c.what;
         EXPECT_EQ(platform.messages.size(), 1u) << c.what;
         EXPECT_TRUE(platform.ended) << c.what;
@@ -318,7 +318,7 @@ TEST_F(SettingsTest, ASettingsFileThatIsALinkIsReplacedByTheFileItselfAtTheClose
     std::filesystem::create_symlink(dir.file("dotfiles/Kestrel.ini"), settingsPath());
     loadWithSettings(countingBytes(64));
     EXPECT_EQ(checkedLinesItem(), 3) << "read through the link";
-    form->close();
+    mainWindow->close();
     EXPECT_FALSE(std::filesystem::is_symlink(settingsPath()));
     EXPECT_EQ(std::filesystem::file_size(settingsPath()), 25u);
     EXPECT_EQ(readBytes(dir.file("dotfiles/Kestrel.ini")), (std::vector<std::uint8_t>{0, 0, 0, 0, 5}));
@@ -338,7 +338,7 @@ TEST_F(SettingsTest, TheReadNeitherNeedsToWriteNorCreatesThroughALink) {
     restart(countingBytes(64));
     EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
     EXPECT_EQ(checkedLinesItem(), 3);
-    form->close();
+    mainWindow->close();
     EXPECT_EQ(std::filesystem::file_size(settingsAt), 25u);
 
     // Running a copy of a small program makes its file busy: opening it for
@@ -362,7 +362,7 @@ TEST_F(SettingsTest, TheReadNeitherNeedsToWriteNorCreatesThroughALink) {
     EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
     expectDefaults();
     EXPECT_FALSE(std::filesystem::exists(target)) << "the read created the link's target";
-    form->close();
+    mainWindow->close();
     EXPECT_FALSE(std::filesystem::exists(target)) << "a file stands where the link points after the close";
     EXPECT_FALSE(std::filesystem::is_symlink(settingsAt));
     EXPECT_EQ(std::filesystem::file_size(settingsAt), 25u);
@@ -371,13 +371,13 @@ TEST_F(SettingsTest, TheReadNeitherNeedsToWriteNorCreatesThroughALink) {
 TEST_F(SettingsTest, ACloseThatCannotRestoreTheFileSaysItStillHoldsTheRunsBytes) {
     const auto rom = countingBytes(256);
     loadWithSettings(rom);
-    form->Text2->setText("FF");
-    form->Text4->setText("5396");  // 14 15 at address 20
-    form->mnuCorrupt_Click(0);
+    mainWindow->endField->setText("FF");
+    mainWindow->findValueField->setText("5396");  // 14 15 at address 20
+    mainWindow->chooseCorruptMenuItem(0);
     ASSERT_NE(readBytes(workingFile), rom);
     std::filesystem::remove(workingFile);
     std::filesystem::create_directory(workingFile);  // the write-back must fail
-    form->close();
+    mainWindow->close();
 
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
@@ -392,20 +392,20 @@ TEST_F(SettingsTest, ACloseThatCannotRestoreTheFileSaysItStillHoldsTheRunsBytes)
 TEST_F(SettingsTest, ASavedHexEditSurvivesARunAndTheClose) {
     const auto rom = countingBytes(256);
     loadWithSettings(rom);
-    form->mnuHexLines_Click(1);
+    mainWindow->chooseHexLineCount(1);
     platform.answers.push_back("80");
-    form->mnuHexEditor_Click(1);  // Go To 80: the hex window around it
-    ASSERT_FALSE(form->HexEditor->toPlainText().isEmpty());
-    const int shownPair = 2 * (1 - module.WindowFrom) - 2;
-    form->HexEditor->setFocus();
-    form->HexEditor->setCursorPosition(shownPair);
-    QTest::keyClicks(form->HexEditor, "EE");
-    form->mnuHexEditor_Click(0);  // Save Changes
+    mainWindow->chooseHexMenuItem(1);  // Go To 80: the hex window around it
+    ASSERT_FALSE(mainWindow->hexView->toPlainText().isEmpty());
+    const int shownPair = 2 * (1 - session.WindowFrom) - 2;
+    mainWindow->hexView->setFocus();
+    mainWindow->hexView->setCursorPosition(shownPair);
+    QTest::keyClicks(mainWindow->hexView, "EE");
+    mainWindow->chooseHexMenuItem(0);  // Save Changes
 
-    form->Text2->setText("FF");
-    form->Text4->setText("1");
-    form->mnuCorrupt_Click(0);  // a run over the file
-    form->close();
+    mainWindow->endField->setText("FF");
+    mainWindow->findValueField->setText("1");
+    mainWindow->chooseCorruptMenuItem(0);  // a run over the file
+    mainWindow->close();
 
     auto expected = rom;
     expected[0x80] = 0xEE;
@@ -414,27 +414,27 @@ TEST_F(SettingsTest, ASavedHexEditSurvivesARunAndTheClose) {
 
 TEST_F(SettingsTest, AfterSaveTheCloseWritesTheSavedRunBack) {
     loadWithSettings(countingBytes(256));
-    form->Text2->setText("FF");
-    form->Text4->setText("5396");  // 14 15 at address 20
-    form->Text5->setText("99");
-    form->mnuCorrupt_Click(0);
+    mainWindow->endField->setText("FF");
+    mainWindow->findValueField->setText("5396");  // 14 15 at address 20
+    mainWindow->replaceValueField->setText("99");
+    mainWindow->chooseCorruptMenuItem(0);
     const auto corrupted = readBytes(workingFile);
     ASSERT_NE(corrupted, countingBytes(256));
-    form->mnuCorrupt_Click(7);  // Save
-    form->close();
+    mainWindow->chooseCorruptMenuItem(7);  // Save
+    mainWindow->close();
     EXPECT_EQ(readBytes(workingFile), corrupted);
 }
 
 TEST_F(SettingsTest, OpenLeavesTheSettingsFileAsItWas) {
     loadWithSettings(countingBytes(64));
-    form->close();
+    mainWindow->close();
     const auto stored = readBytes(settingsPath());
     ASSERT_EQ(stored.size(), 25u);
 
     restart(countingBytes(64));
-    form->Text4->setText("777");
-    form->mnuHexLines_Click(3);
-    form->mnuCorrupt_Click(6);  // Open
+    mainWindow->findValueField->setText("777");
+    mainWindow->chooseHexLineCount(3);
+    mainWindow->chooseCorruptMenuItem(6);  // Open
     EXPECT_TRUE(platform.ended);
     EXPECT_EQ(readBytes(settingsPath()), stored);
 }

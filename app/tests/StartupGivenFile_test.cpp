@@ -22,8 +22,8 @@ class StartupGivenFileTest : public ::testing::Test {
 protected:
     TempDir dir;
     RecordingPlatform platform;
-    Session module{platform};
-    Startup startup{module};
+    Session session{platform};
+    Startup startup{session};
     std::vector<std::uint8_t> game = std::vector<std::uint8_t>(600, 0x5A);
 
     void SetUp() override { writeBytes(dir.file("GAME.SMC"), game); }
@@ -31,29 +31,29 @@ protected:
 
 TEST_F(StartupGivenFileTest, TheGivenFileLoadsAndTheMainWindowShowsWithoutTheChooser) {
     bool shownBeforeLoadEnded = true;
-    startup.ReadAndApplySettings = [&](MainWindow& form) { shownBeforeLoadEnded = form.isVisible(); };
+    startup.ReadAndApplySettings = [&](MainWindow& mainWindow) { shownBeforeLoadEnded = mainWindow.isVisible(); };
     startup.OpenGivenFile(dir.file("GAME.SMC"));
 
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_FALSE(platform.ended);
     EXPECT_EQ(startup.chooser(), nullptr);
-    EXPECT_EQ(module.image.FileStem, dir.file("GAME"));
-    EXPECT_EQ(module.image.FileTail, ".SMC");
-    EXPECT_EQ(module.image.RomImage.bytes(), game);
+    EXPECT_EQ(session.image.FileStem, dir.file("GAME"));
+    EXPECT_EQ(session.image.FileTail, ".SMC");
+    EXPECT_EQ(session.image.RomImage.bytes(), game);
     // What Main sets is set here too: the hex window and the key filter need it.
-    EXPECT_TRUE(module.HexDigitsAllowed);
-    EXPECT_EQ(module.HexAltColour, RGB(255, 255, 255));
-    EXPECT_EQ(module.HexBaseColour, RGB(175, 175, 255));
-    EXPECT_EQ(module.HexMarkColour, RGB(255, 255, 125));
+    EXPECT_TRUE(session.HexDigitsAllowed);
+    EXPECT_EQ(session.HexAltColour, RGB(255, 255, 255));
+    EXPECT_EQ(session.HexBaseColour, RGB(175, 175, 255));
+    EXPECT_EQ(session.HexMarkColour, RGB(255, 255, 125));
     EXPECT_FALSE(shownBeforeLoadEnded);
 
-    MainWindow* form = startup.mainWindow();
-    ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(form->isVisible());
+    MainWindow* mainWindow = startup.mainWindow();
+    ASSERT_NE(mainWindow, nullptr);
+    EXPECT_TRUE(mainWindow->isVisible());
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<FileChooser*>(window) != nullptr && window->isVisible()) << "a chooser is shown";
-    const QRect screen = form->screen()->availableGeometry();
-    EXPECT_LE((form->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    const QRect screen = mainWindow->screen()->availableGeometry();
+    EXPECT_LE((mainWindow->frameGeometry().center() - screen.center()).manhattanLength(), 2);
     EXPECT_EQ(readBytes(dir.file("GAME.SMC")), game);
 }
 
@@ -69,7 +69,7 @@ TEST_F(StartupGivenFileTest, AGivenFileHeldByAnotherKestrelIsRefusedAndTheChoose
     EXPECT_EQ(startup.mainWindow(), nullptr);
     ASSERT_NE(startup.chooser(), nullptr);
     EXPECT_TRUE(startup.chooser()->isVisible());
-    EXPECT_TRUE(module.image.RomImage.empty()) << "the file is never read";
+    EXPECT_TRUE(session.image.RomImage.empty()) << "the file is never read";
     EXPECT_EQ(readBytes(dir.file("GAME.SMC")), game);
 }
 
@@ -85,14 +85,14 @@ TEST_F(StartupGivenFileTest, ACrashedKestrelsCopyIsSettledUnderTheLockBeforeTheF
         seen.file = file;
         WorkingFileLock probe;
         seen.lockHeld = !probe.take(file);
-        seen.readYet = !module.image.RomImage.empty();
+        seen.readYet = !session.image.RomImage.empty();
         writeBytes(file, original);
     };
     startup.OpenGivenFile(dir.file("GAME.SMC"));
     EXPECT_EQ(seen.file, dir.file("GAME.SMC"));
     EXPECT_TRUE(seen.lockHeld);
     EXPECT_FALSE(seen.readYet);
-    EXPECT_EQ(module.image.RomImage.bytes(), original);
+    EXPECT_EQ(session.image.RomImage.bytes(), original);
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ protected:
     TempDir dir;
     testing::CurrentDirectory workIn{dir.path()};
     RecordingPlatform platform;
-    Session module{platform};
-    Startup startup{module};
+    Session session{platform};
+    Startup startup{session};
     std::vector<std::uint8_t> game;
 
     void SetUp() override {
@@ -57,34 +57,34 @@ protected:
 // Notes the hex window's base colour at the moment the chooser is shown.
 class ColourAtShow : public QObject {
 public:
-    explicit ColourAtShow(const Session& module) : module_(module) { qApp->installEventFilter(this); }
+    explicit ColourAtShow(const Session& session) : session_(session) { qApp->installEventFilter(this); }
     ~ColourAtShow() override { qApp->removeEventFilter(this); }
     std::optional<Rgb> seen;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && qobject_cast<FileChooser*>(watched) != nullptr && !seen)
-            seen = module_.HexBaseColour;
+            seen = session_.HexBaseColour;
         return false;
     }
 
 private:
-    const Session& module_;
+    const Session& session_;
 };
 
-TEST_F(StartupTest, MainSetsTheModuleStateAndShowsOnlyTheChooser) {
-    const ColourAtShow atShow(module);
+TEST_F(StartupTest, MainSetsTheSessionStateAndShowsOnlyTheChooser) {
+    const ColourAtShow atShow(session);
     start();
     ASSERT_TRUE(atShow.seen.has_value());
     EXPECT_EQ(*atShow.seen, 0) << "the hex colours are set once the chooser is shown";
-    EXPECT_TRUE(module.HexDigitsAllowed);
-    EXPECT_EQ(module.HexAltColour, RGB(255, 255, 255));
-    EXPECT_EQ(module.HexBaseColour, RGB(175, 175, 255));
-    EXPECT_EQ(module.HexMarkColour, RGB(255, 255, 125));
+    EXPECT_TRUE(session.HexDigitsAllowed);
+    EXPECT_EQ(session.HexAltColour, RGB(255, 255, 255));
+    EXPECT_EQ(session.HexBaseColour, RGB(175, 175, 255));
+    EXPECT_EQ(session.HexMarkColour, RGB(255, 255, 125));
     EXPECT_TRUE(startup.chooser()->isVisible());
     EXPECT_EQ(startup.mainWindow(), nullptr);
-    EXPECT_TRUE(module.image.FileStem.empty());
-    EXPECT_TRUE(module.image.RomImage.empty());
+    EXPECT_TRUE(session.image.FileStem.empty());
+    EXPECT_TRUE(session.image.RomImage.empty());
 }
 
 TEST_F(StartupTest, DoubleClickLoadsTheFileThenShowsTheMainWindowThenClosesTheChooser) {
@@ -95,35 +95,35 @@ TEST_F(StartupTest, DoubleClickLoadsTheFileThenShowsTheMainWindowThenClosesTheCh
         bool imageLoaded = false;
         bool lookSet = false;
     } seen;
-    startup.ReadAndApplySettings = [&](MainWindow& form) {
+    startup.ReadAndApplySettings = [&](MainWindow& mainWindow) {
         seen.ran = true;
-        seen.windowShown = form.isVisible();
+        seen.windowShown = mainWindow.isVisible();
         seen.chooserShown = startup.chooser()->isVisible();
-        seen.imageLoaded = module.image.RomImage.bytes() == game;
-        seen.lookSet = BackColour(form) == kLoadedBack;
+        seen.imageLoaded = session.image.RomImage.bytes() == game;
+        seen.lookSet = BackColour(mainWindow) == kLoadedBack;
     };
     start();
     testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
 
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_FALSE(platform.ended);
-    EXPECT_EQ(module.image.workingFilePath(), dir.file("GAME.SMC"));
-    EXPECT_EQ(module.image.RomImage.bytes(), game);
-    EXPECT_EQ(module.image.MaxAddress, 999);
+    EXPECT_EQ(session.image.workingFilePath(), dir.file("GAME.SMC"));
+    EXPECT_EQ(session.image.RomImage.bytes(), game);
+    EXPECT_EQ(session.image.MaxAddress, 999);
     EXPECT_TRUE(seen.ran);
     EXPECT_FALSE(seen.windowShown);
     EXPECT_TRUE(seen.chooserShown);
     EXPECT_TRUE(seen.imageLoaded);
     EXPECT_TRUE(seen.lookSet) << "the window's colours come before the settings";
 
-    MainWindow* form = startup.mainWindow();
-    ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(form->isVisible());
+    MainWindow* mainWindow = startup.mainWindow();
+    ASSERT_NE(mainWindow, nullptr);
+    EXPECT_TRUE(mainWindow->isVisible());
     EXPECT_FALSE(startup.chooser()->isVisible());
-    EXPECT_EQ(BackColour(*form), kLoadedBack);
-    EXPECT_EQ(form->Matches.records, std::vector<MatchRecord>(12));
-    const QRect screen = form->screen()->availableGeometry();
-    EXPECT_LE((form->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    EXPECT_EQ(BackColour(*mainWindow), kLoadedBack);
+    EXPECT_EQ(mainWindow->matches.records, std::vector<MatchRecord>(12));
+    const QRect screen = mainWindow->screen()->availableGeometry();
+    EXPECT_LE((mainWindow->frameGeometry().center() - screen.center()).manhattanLength(), 2);
     EXPECT_EQ(readBytes(dir.file("GAME.SMC")), game);  // loading writes nothing
 }
 
@@ -131,8 +131,8 @@ TEST_F(StartupTest, CancelOrClosingTheChooserEndsWithoutAnyFile) {
     const auto before = testing::FilesBelow(dir.path());
     for (const auto& way : testing::ChooserEndings) {
         RecordingPlatform ownPlatform;
-        Session ownModule{ownPlatform};
-        Startup own{ownModule};
+        Session ownSession{ownPlatform};
+        Startup own{ownSession};
         bool loaded = false;
         own.ReadAndApplySettings = [&](MainWindow&) { loaded = true; };
         own.Main();
@@ -164,8 +164,8 @@ TEST_F(StartupTest, AFileThatCannotBeLoadedIsNamedInOneLineAndTheChooserStaysFor
     EXPECT_EQ(settingsSteps, 0);
     EXPECT_EQ(startup.mainWindow(), nullptr);
     EXPECT_TRUE(startup.chooser()->isVisible());
-    EXPECT_TRUE(module.image.FileStem.empty());
-    EXPECT_TRUE(module.image.RomImage.empty());
+    EXPECT_TRUE(session.image.FileStem.empty());
+    EXPECT_TRUE(session.image.RomImage.empty());
 
     // The next choice opens as a first one does.
     testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
@@ -173,7 +173,7 @@ TEST_F(StartupTest, AFileThatCannotBeLoadedIsNamedInOneLineAndTheChooserStaysFor
     ASSERT_NE(startup.mainWindow(), nullptr);
     EXPECT_TRUE(startup.mainWindow()->isVisible());
     EXPECT_FALSE(startup.chooser()->isVisible());
-    EXPECT_EQ(module.image.RomImage.bytes(), game);
+    EXPECT_EQ(session.image.RomImage.bytes(), game);
     EXPECT_EQ(settingsSteps, 1);
 }
 
@@ -191,15 +191,15 @@ TEST_F(StartupTest, TheLineSaysWhyTheFileCannotBeLoaded) {
     };
     for (const auto& c : cases) {
         RecordingPlatform ownPlatform;
-        Session ownModule{ownPlatform};
-        Startup own{ownModule};
-        ownModule.image.FileStem = dir.file(c.file);
-        MainWindow form(ownModule);
-        own.Form_Load(form);
+        Session ownSession{ownPlatform};
+        Startup own{ownSession};
+        ownSession.image.FileStem = dir.file(c.file);
+        MainWindow mainWindow(ownSession);
+        own.Form_Load(mainWindow);
         ASSERT_EQ(ownPlatform.messages.size(), 1u) << c.file;
         EXPECT_EQ(ownPlatform.messages[0].text, "Kestrel cannot open \"" + dir.file(c.file) + "\": " + c.why + ".");
         EXPECT_FALSE(ownPlatform.ended) << c.file;
-        EXPECT_TRUE(ownModule.image.RomImage.empty()) << c.file;
+        EXPECT_TRUE(ownSession.image.RomImage.empty()) << c.file;
     }
 }
 
@@ -217,14 +217,14 @@ TEST_F(StartupTest, AFileAnotherKestrelHoldsIsRefusedUnreadAndTheChooserStays) {
     EXPECT_FALSE(platform.ended);
     EXPECT_EQ(startup.mainWindow(), nullptr);
     EXPECT_TRUE(startup.chooser()->isVisible());
-    EXPECT_TRUE(module.image.RomImage.empty()) << "a held file is never loaded";
+    EXPECT_TRUE(session.image.RomImage.empty()) << "a held file is never loaded";
     EXPECT_EQ(settingsSteps, 0);
 
     // Once the other one lets go, the file opens, and this Kestrel holds it.
     otherKestrel.release();
     testing::DoubleClickFile(*startup.chooser(), "GAME.SMC");
     ASSERT_NE(startup.mainWindow(), nullptr);
-    EXPECT_EQ(module.image.RomImage.bytes(), game);
+    EXPECT_EQ(session.image.RomImage.bytes(), game);
     EXPECT_FALSE(otherKestrel.take(dir.file("GAME.SMC")));
 }
 
@@ -235,18 +235,18 @@ TEST_F(StartupTest, LoadResetsTheRecordsBeforeReadingTheFileAndSetsTheLookAfterI
     } cases[] = {{"GAME.SMC", true}, {"EMPTY.BIN", false}};
     for (const auto& c : cases) {
         RecordingPlatform ownPlatform;
-        Session ownModule{ownPlatform};
-        Startup own{ownModule};
-        ownModule.image.FileStem = dir.file(c.file);
-        ownModule.image.FileTail = "";
-        MainWindow form(ownModule);
-        form.Matches.records.assign(40, MatchRecord{0x10, 7, -1});
+        Session ownSession{ownPlatform};
+        Startup own{ownSession};
+        ownSession.image.FileStem = dir.file(c.file);
+        ownSession.image.FileTail = "";
+        MainWindow mainWindow(ownSession);
+        mainWindow.matches.records.assign(40, MatchRecord{0x10, 7, -1});
 
-        own.Form_Load(form);
+        own.Form_Load(mainWindow);
 
-        EXPECT_EQ(form.Matches.records, std::vector<MatchRecord>(12)) << c.file;
-        EXPECT_EQ(ownModule.image.MaxAddress, c.loads ? 999 : -1) << c.file;
-        EXPECT_EQ(BackColour(form) == kLoadedBack, c.loads) << c.file;
+        EXPECT_EQ(mainWindow.matches.records, std::vector<MatchRecord>(12)) << c.file;
+        EXPECT_EQ(ownSession.image.MaxAddress, c.loads ? 999 : -1) << c.file;
+        EXPECT_EQ(BackColour(mainWindow) == kLoadedBack, c.loads) << c.file;
         EXPECT_EQ(ownPlatform.messages.size(), c.loads ? 0u : 1u) << c.file;
         EXPECT_FALSE(ownPlatform.ended) << c.file;
     }
@@ -295,7 +295,7 @@ TEST_F(StartupTest, ASignalWhileTheFailureMessageIsUpEndsAsItsOkWould) {
     corrupted[0] ^= 0xFF;
     startup.mainWindow()->trap("CorruptCommand1_Click", [&] {
         ByteImage copy(corrupted);
-        module.image.WriteWorkCopy(copy);
+        session.image.WriteWorkCopy(copy);
         throw Failure::overflow();
     });
 

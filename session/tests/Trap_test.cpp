@@ -26,23 +26,23 @@ const Failure alreadyOpen = Failure::fileAlreadyOpen();
 // A process of its own, for the cases of a table.
 struct Process {
     RecordingPlatform platform;
-    Session module{platform};
-    Trap trap{module};
+    Session session{platform};
+    Trap trap{session};
 };
 
 class TrapTest : public ::testing::Test {
 protected:
     TempDir dir;
     RecordingPlatform platform;
-    Session module{platform};
-    Trap trap{module};
+    Session session{platform};
+    Trap trap{session};
 
     // Names GAME.SMC in the test folder and loads it as the base image.
     void loadGame(const std::vector<std::uint8_t>& bytes) {
         writeBytes(dir.file("GAME.SMC"), bytes);
-        module.image.FileStem = dir.file("GAME");
-        module.image.FileTail = ".SMC";
-        module.image.LoadBaseImage();
+        session.image.FileStem = dir.file("GAME");
+        session.image.FileTail = ".SMC";
+        session.image.LoadBaseImage();
     }
     std::string rescuePath() const { return dir.file("GAME .SMC"); }
 
@@ -61,10 +61,10 @@ TEST_F(TrapTest, FileAlreadyOpenClosesTheSlotAndRunsTheBodyOnceMore) {
     bool slotOpenOnRepeat = true;
     trap("HexEditorCommand1_Click", [&] {
         if (++passes == 1) {
-            module.image.slot.open(dir.file("busy"));
-            module.image.slot.open(dir.file("busy"));  // the real code-55 failure
+            session.image.slot.open(dir.file("busy"));
+            session.image.slot.open(dir.file("busy"));  // the real code-55 failure
         }
-        slotOpenOnRepeat = module.image.slot.isOpen();
+        slotOpenOnRepeat = session.image.slot.isOpen();
     });
     EXPECT_EQ(passes, 2);
     EXPECT_FALSE(slotOpenOnRepeat);
@@ -158,10 +158,10 @@ TEST_F(TrapTest, FailureWritesTheRescueCopyEqualToTheBaseImageAndLeavesTheWorkin
     };
 
     trap("CorruptCommand1_Click", [&] {
-        ByteImage copy = module.image.RomImage;
+        ByteImage copy = session.image.RomImage;
         copy(1) = 0xEE;
-        module.image.WriteWorkCopy(copy);
-        module.image.slot.open(module.image.workingFilePath());  // left open by the failing step
+        session.image.WriteWorkCopy(copy);
+        session.image.slot.open(session.image.workingFilePath());  // left open by the failing step
         throw overflowFailure;
     });
 
@@ -170,7 +170,7 @@ TEST_F(TrapTest, FailureWritesTheRescueCopyEqualToTheBaseImageAndLeavesTheWorkin
     std::vector<std::uint8_t> corrupted = original;
     corrupted[0] = 0xEE;
     EXPECT_EQ(readBytes(dir.file("GAME.SMC")), corrupted);  // no close handling restores it
-    EXPECT_FALSE(module.image.slot.isOpen());
+    EXPECT_FALSE(session.image.slot.isOpen());
     expectOneMessage("A \"Overflow\" error has occured in \"CorruptCommand1_Click\".\r\n\r\n"
                      "The file \"" + dir.file("GAME.SMC") + "\" still holds other bytes; the original is saved as \"" +
                          rescuePath() + "\".",
@@ -252,10 +252,10 @@ TEST_F(TrapTest, TheLastLineSaysRepairedOnlyWhileTheWorkingFileHoldsTheOriginal)
         const std::string shown = testing::RunInChildProcess([&]() -> std::string {
             Process p;
             writeBytes(dir.file("GAME.SMC"), original);
-            p.module.image.FileStem = dir.file("GAME");
-            p.module.image.FileTail = ".SMC";
-            p.module.image.LoadBaseImage();
-            p.trap("mnuCorrupt_Click", [&] { c.steps(p.module.image); });
+            p.session.image.FileStem = dir.file("GAME");
+            p.session.image.FileTail = ".SMC";
+            p.session.image.LoadBaseImage();
+            p.trap("mnuCorrupt_Click", [&] { c.steps(p.session.image); });
             if (p.platform.messages.size() != 1) return "messages: " + std::to_string(p.platform.messages.size());
             return p.platform.messages[0].title + " | " + p.platform.messages[0].text;
         });
@@ -282,9 +282,9 @@ TEST_F(TrapTest, ACopyThatCannotGoBesideTheFileGoesToTheStateFolderAndTheMessage
     testing::ScopedEnvironment environment;
     environment.set("XDG_STATE_HOME", dir.file("state"));
     environment.set("HOME", dir.file("home"));
-    module.image.FileStem = dir.file("unplugged/GAME");  // the working file's folder has gone
-    module.image.FileTail = ".SMC";
-    module.image.RomImage = ByteImage({4, 5, 6});
+    session.image.FileStem = dir.file("unplugged/GAME");  // the working file's folder has gone
+    session.image.FileTail = ".SMC";
+    session.image.RomImage = ByteImage({4, 5, 6});
     trap("CorruptCommand1_Click", [&] { throw Failure(Failure::FileError, "No such file or directory"); });
 
     const std::string kept = dir.file("state") + "/Kestrel/GAME .SMC";
@@ -312,9 +312,9 @@ TEST_F(TrapTest, RescueCopyThatCannotBeWrittenAnywhereGivesBigOopsWithTheFailure
     };
     for (const auto& c : cases) {
         Process p;
-        p.module.image.FileStem = c.stem;
-        p.module.image.FileTail = ".SMC";
-        p.module.image.RomImage = ByteImage({9, 8, 7});
+        p.session.image.FileStem = c.stem;
+        p.session.image.FileTail = ".SMC";
+        p.session.image.RomImage = ByteImage({9, 8, 7});
         p.trap("RangeCommand1_Click", [&] { throw overflowFailure; });
 
         ASSERT_EQ(p.platform.messages.size(), 1u) << c.fault;
@@ -325,7 +325,7 @@ TEST_F(TrapTest, RescueCopyThatCannotBeWrittenAnywhereGivesBigOopsWithTheFailure
         EXPECT_EQ(p.platform.messages[0].title, "Big Oops!");
         EXPECT_EQ(p.platform.messages[0].icon, MessageIcon::Critical);
         EXPECT_TRUE(p.platform.ended) << c.fault;
-        EXPECT_FALSE(p.module.image.slot.isOpen());
+        EXPECT_FALSE(p.session.image.slot.isOpen());
     }
     EXPECT_EQ(testing::FilesBelow(dir.path()), std::set<std::string>{dir.file("plain")});
 }
@@ -342,8 +342,8 @@ TEST_F(TrapTest, FailureBeforeAnyImageWasLoadedWritesNoRescueCopyButStillReports
     const testing::CurrentDirectory workIn(dir.path());  // where a rescue copy named " " would land
     for (const auto& c : cases) {
         Process p;
-        p.module.image.FileStem = c.stem;
-        p.module.image.FileTail = c.tail;
+        p.session.image.FileStem = c.stem;
+        p.session.image.FileTail = c.tail;
         p.trap("Main", [&] { throw Failure(Failure::FileError, "Path not found"); });
         EXPECT_TRUE(fs::is_empty(dir.path())) << c.when;
         ASSERT_EQ(p.platform.messages.size(), 1u) << c.when;
@@ -400,7 +400,7 @@ TEST_F(TrapTest, UntrappedHandlerFailsForItsCallerOrUnderItsOwnNameWithoutARepea
 TEST_F(TrapTest, EndingInsideACalledHandlerStopsEveryHandlerWithoutAMessage) {
     bool outerWentOn = false;
     trap("File1_DblClick", [&] {
-        trap("Command1_Click", [&] { EndProcess(module, 0); });
+        trap("Command1_Click", [&] { EndProcess(session, 0); });
         outerWentOn = true;
     });
     EXPECT_FALSE(outerWentOn);

@@ -39,12 +39,12 @@ bool IsReturn(const QKeyEvent& key) {
 
 }  // namespace
 
-FileChooser::FileChooser(Session& module, OpenAction open, QWidget* parent)
+FileChooser::FileChooser(Session& session, OpenAction open, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      module(module), trap(module), open_(std::move(open)) {
+      session(session), trap(session), open_(std::move(open)) {
     InstallFontSubstitutes();  // the chooser is the first window Kestrel shows
     buildControls();
-    CF1_Load();
+    load();
 }
 
 FileChooser::~FileChooser() = default;
@@ -63,97 +63,98 @@ void FileChooser::buildControls() {
     const QColor listBack = QColor(230, 242, 253);
     const QString start = QDir::currentPath();
 
-    Dir1Model = new QFileSystemModel(this);
-    Dir1Model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-    Dir1Model->setRootPath(QDir::rootPath());
-    Dir1 = new QTreeView(this);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setModel(Dir1Model);
-    for (int column = 1; column < Dir1Model->columnCount(); ++column) Dir1->hideColumn(column);
-    Dir1->header()->hide();
-    Dir1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Dir1->setGeometry(TwipsRect(0, 0, 2895, 3690));
-    SetColours(Dir1, QPalette::Base, listBack, QPalette::Text, Qt::black);
+    folderModel = new QFileSystemModel(this);
+    folderModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    folderModel->setRootPath(QDir::rootPath());
+    folderTree = new QTreeView(this);
+    folderTree->setObjectName(QStringLiteral("Dir1"));
+    folderTree->setModel(folderModel);
+    for (int column = 1; column < folderModel->columnCount(); ++column) folderTree->hideColumn(column);
+    folderTree->header()->hide();
+    folderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    folderTree->setGeometry(TwipsRect(0, 0, 2895, 3690));
+    SetColours(folderTree, QPalette::Base, listBack, QPalette::Text, Qt::black);
 
-    File1Model = new FileListModel(this);
-    File1 = new QListView(this);
-    File1->setObjectName(QStringLiteral("File1"));
+    fileListModel = new FileListModel(this);
+    fileList = new QListView(this);
+    fileList->setObjectName(QStringLiteral("File1"));
     // Every row is one line in one font: laying out a folder of thousands of
     // files then takes one row's measure instead of each row's.
-    File1->setUniformItemSizes(true);
-    File1->setModel(File1Model);
-    File1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    File1->setGeometry(TwipsRect(2880, 0, 2895, 3690));
-    File1->setFont(SansFont(9.75, false));
-    SetColours(File1, QPalette::Base, listBack, QPalette::Text, Qt::black);
+    fileList->setUniformItemSizes(true);
+    fileList->setModel(fileListModel);
+    fileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fileList->setGeometry(TwipsRect(2880, 0, 2895, 3690));
+    fileList->setFont(SansFont(9.75, false));
+    SetColours(fileList, QPalette::Base, listBack, QPalette::Text, Qt::black);
 
-    const char* captions[] = {"CANCEL", "OPEN"};
-    const QRect places[] = {TwipsRect(2280, 3720, 1215, 375), TwipsRect(720, 3480, 1695, 375)};
-    for (int index = 0; index < 2; ++index) {
-        QPushButton* button = new QPushButton(QString::fromLatin1(captions[index]), this);
-        button->setObjectName(QStringLiteral("Command1_%1").arg(index));
-        button->setGeometry(places[index]);
+    const auto chooserButton = [this](const char* caption, const char* objectName, const QRect& place) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), this);
+        button->setObjectName(QString::fromLatin1(objectName));
+        button->setGeometry(place);
         button->setFont(SansFont(9.75, true));
         SetColours(button, QPalette::Button, QColor(141, 182, 248), QPalette::ButtonText, Qt::black);
-        connect(button, &QPushButton::clicked, this, [this, index] { Command1_Click(index); });
-        Command1[static_cast<std::size_t>(index)] = button;
-    }
-    Command1[1]->setVisible(false);
-    Command1[1]->setEnabled(false);
-    setTabOrder(Dir1, File1);
-    setTabOrder(File1, Command1[0]);
+        return button;
+    };
+    cancelButton = chooserButton("CANCEL", "Command1_0", TwipsRect(2280, 3720, 1215, 375));
+    connect(cancelButton, &QPushButton::clicked, this, &FileChooser::cancel);
+    openButton = chooserButton("OPEN", "Command1_1", TwipsRect(720, 3480, 1695, 375));
+    connect(openButton, &QPushButton::clicked, this, &FileChooser::openChosenFile);
+    openButton->setVisible(false);
+    openButton->setEnabled(false);
+    setTabOrder(folderTree, fileList);
+    setTabOrder(fileList, cancelButton);
     setAcceptDrops(true);
 
     // The tree starts at the current directory and the list with it; only
-    // the user's later changes of directory run Dir1_Change.
-    Dir1->setCurrentIndex(Dir1Model->index(start));
+    // the user's later changes of directory run onFolderChanged.
+    folderTree->setCurrentIndex(folderModel->index(start));
     revealStartFolder(start);
     // The model reads folders in the background and sorts what arrives, so
     // the start folder's row keeps moving for a while: show it again after
     // each change, until the user scrolls the tree or goes elsewhere.
     auto follow = [this, start] {
-        if (revealPending_ || !followingStart_ || Dir1Path() != start) return;
+        if (revealPending_ || !followingStart_ || shownFolder() != start) return;
         revealPending_ = true;
         // After the view has laid out the rows that just arrived.
         QTimer::singleShot(0, this, [this, start] {
             revealPending_ = false;
-            if (followingStart_ && Dir1Path() == start) revealStartFolder(start);
+            if (followingStart_ && shownFolder() == start) revealStartFolder(start);
         });
     };
-    connect(Dir1Model, &QFileSystemModel::directoryLoaded, this, follow);
-    connect(Dir1Model, &QAbstractItemModel::rowsInserted, this, follow);
-    connect(Dir1Model, &QAbstractItemModel::layoutChanged, this, follow);
-    connect(Dir1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { followingStart_ = false; });
-    Dir1->installEventFilter(this);
-    Dir1->viewport()->installEventFilter(this);
-    File1->installEventFilter(this);
-    Command1[0]->installEventFilter(this);
+    connect(folderModel, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(folderModel, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(folderModel, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(folderTree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { followingStart_ = false; });
+    folderTree->installEventFilter(this);
+    folderTree->viewport()->installEventFilter(this);
+    fileList->installEventFilter(this);
+    cancelButton->installEventFilter(this);
     // The process's own name for the folder, which holds even where it is
     // not valid text.
     std::error_code noFolder;
     const std::filesystem::path here = std::filesystem::current_path(noFolder);
-    File1Model->showFolder(noFolder ? QFile::encodeName(start) : QByteArray::fromStdString(here.native()));
+    fileListModel->showFolder(noFolder ? QFile::encodeName(start) : QByteArray::fromStdString(here.native()));
 
-    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Dir1_Change(); });
-    connect(File1, &QAbstractItemView::doubleClicked, this, [this] { File1_DblClick(); });
+    connect(folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { onFolderChanged(); });
+    connect(fileList, &QAbstractItemView::doubleClicked, this, [this] { onFileActivated(); });
 }
 
 void FileChooser::revealStartFolder(const QString& start) {
-    const QModelIndex at = Dir1Model->index(start);
-    for (QModelIndex parent = at.parent(); parent.isValid(); parent = parent.parent()) Dir1->expand(parent);
-    Dir1->expand(at);
-    Dir1->scrollTo(at, QAbstractItemView::PositionAtCenter);
+    const QModelIndex at = folderModel->index(start);
+    for (QModelIndex parent = at.parent(); parent.isValid(); parent = parent.parent()) folderTree->expand(parent);
+    folderTree->expand(at);
+    folderTree->scrollTo(at, QAbstractItemView::PositionAtCenter);
 }
 
-QString FileChooser::Dir1Path() const { return Dir1Model->filePath(Dir1->currentIndex()); }
+QString FileChooser::shownFolder() const { return folderModel->filePath(folderTree->currentIndex()); }
 
-void FileChooser::setDir1Path(const QString& path) { Dir1->setCurrentIndex(Dir1Model->index(path)); }
+void FileChooser::setShownFolder(const QString& path) { folderTree->setCurrentIndex(folderModel->index(path)); }
 
-QString FileChooser::File1Path() const { return QFile::decodeName(File1Model->folder()); }
+QString FileChooser::listedFolder() const { return QFile::decodeName(fileListModel->folder()); }
 
-QString FileChooser::File1FileName() const { return QFile::decodeName(File1Model->fileName(File1->currentIndex())); }
+QString FileChooser::chosenFileName() const { return QFile::decodeName(fileListModel->fileName(fileList->currentIndex())); }
 
-void FileChooser::CF1_Load() {
+void FileChooser::load() {
     trap("CF1_Load", [&] {
         setAutoFillBackground(true);
         QPalette palette = this->palette();
@@ -162,24 +163,26 @@ void FileChooser::CF1_Load() {
     });
 }
 
-void FileChooser::Dir1_Change() {
+void FileChooser::onFolderChanged() {
     trap("Dir1_Change", [&] {
         // A folder that cannot be listed (no permission, gone since the tree
         // showed it) shows no files and the chooser stays: nothing has been
         // opened yet, so there is nothing to rescue and no reason to end.
-        File1Model->showFolder(QFile::encodeName(Dir1Path()));
+        fileListModel->showFolder(QFile::encodeName(shownFolder()));
     });
 }
 
-void FileChooser::File1_DblClick() {
-    trap("File1_DblClick", [&] { Command1_Click(1); });
+void FileChooser::onFileActivated() {
+    trap("File1_DblClick", [&] { openChosenFile(); });
 }
 
-void FileChooser::Command1_Click(int index) {
-    trap("Command1_Click", [&] {
-        if (index == 0) EndProcess(module, 0);
-        openFile(File1Model->folder(), File1Model->fileName(File1->currentIndex()));
-    });
+void FileChooser::cancel() {
+    trap("Command1_Click", [&] { EndProcess(session, 0); });
+}
+
+void FileChooser::openChosenFile() {
+    trap("Command1_Click",
+         [&] { openFile(fileListModel->folder(), fileListModel->fileName(fileList->currentIndex())); });
 }
 
 void FileChooser::openFile(const QByteArray& directory, const QByteArray& fileName) {
@@ -190,45 +193,45 @@ void FileChooser::openFile(const QByteArray& directory, const QByteArray& fileNa
     close();
 }
 
-bool FileChooser::CF1_KeyDown(QObject* target, const QKeyEvent& key) {
+bool FileChooser::handleKey(QObject* target, const QKeyEvent& key) {
     bool handled = false;
     trap("CF1_KeyDown", [&] {
         if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
             handled = true;
-            Command1_Click(0);
+            cancel();
         } else if (key.key() == Qt::Key_H && key.modifiers() == Qt::ControlModifier) {
             handled = true;
             toggleHiddenFiles();
-        } else if (IsReturn(key) && target == Command1[0]) {
+        } else if (IsReturn(key) && target == cancelButton) {
             handled = true;
-            Command1_Click(0);
-        } else if (IsReturn(key) && target == File1) {
+            cancel();
+        } else if (IsReturn(key) && target == fileList) {
             handled = true;
-            const QModelIndex current = File1->currentIndex();
-            if (current.isValid() && File1->selectionModel()->isSelected(current)) File1_DblClick();
-        } else if (IsReturn(key) && target == Dir1) {
+            const QModelIndex current = fileList->currentIndex();
+            if (current.isValid() && fileList->selectionModel()->isSelected(current)) onFileActivated();
+        } else if (IsReturn(key) && target == folderTree) {
             handled = true;
-            const QModelIndex current = Dir1->currentIndex();
+            const QModelIndex current = folderTree->currentIndex();
             if (!current.isValid()) return;
-            Dir1->expand(current);
-            if (File1Path() != Dir1Path()) Dir1_Change();
+            folderTree->expand(current);
+            if (listedFolder() != shownFolder()) onFolderChanged();
         }
     });
     return handled;
 }
 
 void FileChooser::toggleHiddenFiles() {
-    const bool shown = !File1Model->showsHidden();
-    File1Model->setShowsHidden(shown);
-    Dir1Model->setFilter(shown ? Dir1Model->filter() | QDir::Hidden : Dir1Model->filter() & ~QDir::Hidden);
+    const bool shown = !fileListModel->showsHidden();
+    fileListModel->setShowsHidden(shown);
+    folderModel->setFilter(shown ? folderModel->filter() | QDir::Hidden : folderModel->filter() & ~QDir::Hidden);
 }
 
-void FileChooser::CF1_DragDrop(const DroppedPath& dropped) {
+void FileChooser::openDroppedFile(const DroppedPath& dropped) {
     trap("CF1_DragDrop", [&] { openFile(dropped.directory, dropped.fileName); });
 }
 
 void FileChooser::keyPressEvent(QKeyEvent* event) {
-    if (!CF1_KeyDown(this, *event)) QWidget::keyPressEvent(event);
+    if (!handleKey(this, *event)) QWidget::keyPressEvent(event);
 }
 
 void FileChooser::dragEnterEvent(QDragEnterEvent* event) {
@@ -249,13 +252,13 @@ void FileChooser::dropEvent(QDropEvent* event) {
     if (!dropped) return;
     event->acceptProposedAction();
     QMetaObject::invokeMethod(
-        this, [this, path = std::move(*dropped)] { CF1_DragDrop(path); }, Qt::QueuedConnection);
+        this, [this, path = std::move(*dropped)] { openDroppedFile(path); }, Qt::QueuedConnection);
 }
 
 bool FileChooser::eventFilter(QObject* watched, QEvent* event) {
     // The user's own hand on the tree (opening another folder, say) ends the
     // following of the start folder.
-    if (watched == Dir1 || watched == Dir1->viewport()) {
+    if (watched == folderTree || watched == folderTree->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -267,20 +270,20 @@ bool FileChooser::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    if (event->type() == QEvent::KeyPress && CF1_KeyDown(watched, *static_cast<QKeyEvent*>(event))) return true;
+    if (event->type() == QEvent::KeyPress && handleKey(watched, *static_cast<QKeyEvent*>(event))) return true;
     // Tabbing into the list with no file chosen there chooses its first, so
     // that Return has a file to open (a click chooses its own).
-    if (watched == File1 && event->type() == QEvent::FocusIn) {
+    if (watched == fileList && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
-            !File1->selectionModel()->hasSelection() && File1Model->rowCount() > 0)
-            File1->setCurrentIndex(File1Model->index(0));
+            !fileList->selectionModel()->hasSelection() && fileListModel->rowCount() > 0)
+            fileList->setCurrentIndex(fileListModel->index(0));
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void FileChooser::closeEvent(QCloseEvent* event) {
-    if (!fileChosen_ && !module.platform.hasEnded()) module.platform.endProcess(0);
+    if (!fileChosen_ && !session.platform.hasEnded()) session.platform.endProcess(0);
     event->accept();
 }
 

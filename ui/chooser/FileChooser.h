@@ -30,40 +30,42 @@ class FileChooser : public QWidget {
     Q_OBJECT
 
 public:
-    // What OPEN does with the directory File1 shows and the chosen file's name
+    // What OPEN does with the directory fileList shows and the chosen file's name
     // (the start-up names the working file and loads the main window).
     using OpenAction = std::function<void(const std::string& directory, const std::string& fileName)>;
 
-    FileChooser(Session& module, OpenAction open, QWidget* parent = nullptr);
+    FileChooser(Session& session, OpenAction open, QWidget* parent = nullptr);
     ~FileChooser() override;
 
-    Session& module;
+    Session& session;
     Trap trap;
 
-    QFileSystemModel* Dir1Model = nullptr;
-    QTreeView* Dir1 = nullptr;
-    FileListModel* File1Model = nullptr;
-    QListView* File1 = nullptr;
-    std::array<QPushButton*, 2> Command1{};  // 0 "CANCEL", 1 "OPEN"
+    QFileSystemModel* folderModel = nullptr;
+    QTreeView* folderTree = nullptr;
+    FileListModel* fileListModel = nullptr;
+    QListView* fileList = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* openButton = nullptr;  // never seen nor clickable
 
     // The directory the tree has as its current one.
-    QString Dir1Path() const;
-    void setDir1Path(const QString& path);
-    // The directory whose files File1 lists, and the file chosen in it.
-    QString File1Path() const;
-    QString File1FileName() const;
+    QString shownFolder() const;
+    void setShownFolder(const QString& path);
+    // The directory whose files fileList lists, and the file chosen in it.
+    QString listedFolder() const;
+    QString chosenFileName() const;
 
-    void CF1_Load();
-    void Dir1_Change();
-    void File1_DblClick();
-    void Command1_Click(int index);
+    void load();
+    void onFolderChanged();
+    void onFileActivated();
+    void cancel();
+    void openChosenFile();
     // Keys typed anywhere in the chooser, seen before the control under the
     // focus sees them; true when the chooser acted on the key.
-    bool CF1_KeyDown(QObject* target, const QKeyEvent& key);
+    bool handleKey(QObject* target, const QKeyEvent& key);
     // Opens a file dropped onto the chooser. It runs one event after the
     // drop: the desktop's drag is still finishing while the drop event is
     // handled, and the chooser closing under it then crashes the toolkit.
-    void CF1_DragDrop(const DroppedPath& dropped);
+    void openDroppedFile(const DroppedPath& dropped);
 
 protected:
     // Closing by the frame ends Kestrel as CANCEL does; closing after a file

@@ -4,7 +4,7 @@
 
 namespace kestrel {
 
-MainWindow::MainWindow(Session& module, QWidget* parent) : QWidget(parent), module(module), trap(module) {
+MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), session(session), trap(session) {
     buildLayout();
     connectFields();
     connectCorrupt();

@@ -1,12 +1,12 @@
 #pragma once
 // Kestrel's main window. Controls carry the names the rest of Kestrel uses for
 // them, and every event goes to a handler named after its control and event
-// (Text3_Change, CorruptCommand1_Click, ...). Handlers are public so that the
+// (onExtraValueChanged, runSearch, ...). Handlers are public so that the
 // start-up, the settings and the tests run them exactly as a user's action does.
 //
 // The handlers live in one file per concern:
 //   MainWindow_Layout.cpp           controls, pictures, menus, image-button presses
-//   MainWindow_Fields.cpp           key filter, focus modes, value fields, Check1
+//   MainWindow_Fields.cpp           key filter, focus modes, value fields, extraValuePositionToggle
 //   MainWindow_Runs.cpp             corrupt menu, options, runs, range buttons
 //   MainWindow_MatchList.cpp        match list pages, drawn scroller, list menu
 //   MainWindow_HexView.cpp          hex window, colouring, Lines choice
@@ -48,98 +48,120 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MainWindow(Session& module, QWidget* parent = nullptr);
+    explicit MainWindow(Session& session, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Session& module;
+    Session& session;
     Trap trap;
 
     // Set by the start-up: what closing the window runs (restore, settings, end).
     std::function<void()> onUnload;
 
     // ---- window state ----
-    MatchTable Matches;
-    std::int32_t ListTop = 0;
-    bool ScrollerHasFocus = false;
+    MatchTable matches;
+    std::int32_t matchListTop = 0;
+    bool pageScrollerHasFocus = false;
     // Appends every run to the run log (RunRecorder.h).
     RunRecorder runRecorder;
 
     // ---- controls ----
-    RichTextBox* HexEditor = nullptr;
-    QFrame* Frame1 = nullptr;
-    ImageButton* HexEditorCommand1 = nullptr;
-    std::array<QLabel*, 4> Label6{};
-    LimitedField* Text1 = nullptr;
-    LimitedField* Text2 = nullptr;
-    LimitedField* Text3 = nullptr;
-    LimitedField* Text4 = nullptr;
-    LimitedField* Text5 = nullptr;
-    std::array<ImageButton*, 2> RangeCommand1{};
-    ImageButton* CorruptCommand1 = nullptr;
-    CheckList* StoredList1 = nullptr;
-    QScrollBar* FScroll2 = nullptr;
-    DrawnScroller* FScroll1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    ToggleButton* Check1 = nullptr;
-    RichTextBox* RTB1 = nullptr;  // hidden scratch box for the coloured hex text
-    ImageButton* HelpCommand1 = nullptr;  // never shown
-    ButtonPictures Command2;         // pictures of HexEditorCommand1
-    ButtonPictures CorruptCommand2;  // pictures of CorruptCommand1
-    std::array<ButtonPictures, 3> Command3;  // RangeCommand1(0), (1), HelpCommand1
+    RichTextBox* hexView = nullptr;
+    QFrame* controlPanel = nullptr;
+    ImageButton* hexMenuButton = nullptr;
+    QLabel* startCaption = nullptr;
+    QLabel* endCaption = nullptr;
+    QLabel* findCaption = nullptr;
+    QLabel* replaceCaption = nullptr;
+    LimitedField* startField = nullptr;
+    LimitedField* endField = nullptr;
+    LimitedField* extraValueField = nullptr;
+    LimitedField* findValueField = nullptr;
+    LimitedField* replaceValueField = nullptr;
+    std::array<ImageButton*, 2> rangeShiftButtons{};
+    ImageButton* corruptMenuButton = nullptr;
+    CheckList* matchList = nullptr;
+    QScrollBar* pageArrows = nullptr;
+    DrawnScroller* pageScroller = nullptr;
+    QLabel* extraValueBytes = nullptr;
+    QLabel* findValueBytes = nullptr;
+    QLabel* replaceValueBytes = nullptr;
+    ToggleButton* extraValuePositionToggle = nullptr;
+    RichTextBox* hexColouring = nullptr;  // hidden scratch box for the coloured hex text
+    ImageButton* helpButton = nullptr;  // never shown
+    ButtonPictures hexMenuButtonPictures;
+    ButtonPictures corruptMenuButtonPictures;
+    std::array<ButtonPictures, 2> rangeShiftPictures;
+    ButtonPictures helpPictures;
 
-    // ---- popup menus (hidden tops; indices count separators) ----
-    QMenu* mnuListChoices = nullptr;
-    std::array<QAction*, 2> mnuList{};
-    QMenu* mnuCorruptChoices = nullptr;
-    std::array<QAction*, 8> mnuCorrupt{};
-    QMenu* mnuCorruptOptionsMenu = nullptr;  // opened by mnuCorrupt(4)
-    std::array<QAction*, 4> mnuCorruptOptions{};
-    QMenu* mnuPatternsMenu = nullptr;  // opened by mnuCorruptOptions(1)
-    std::array<QAction*, 5> mnuPatterns{};
-    QMenu* mnuHexEditorChoices = nullptr;
-    std::array<QAction*, 4> mnuHexEditor{};
-    QMenu* mnuHexOptionsMenu = nullptr;  // opened by mnuHexEditor(3)
-    QMenu* mnuHexLinesMenu = nullptr;    // opened by mnuHexOptions
-    QAction* mnuHexOptions = nullptr;
-    std::array<QAction*, 6> mnuHexLines{};
+    // ---- popup menus (hidden tops, so the window has no menu bar) ----
+    QMenu* matchListMenu = nullptr;
+    QAction* reverseSelectionAction = nullptr;
+    QAction* updateCheckmarksAction = nullptr;
+
+    QMenu* corruptMenu = nullptr;
+    QAction* corruptAction = nullptr;
+    QAction* corruptWithoutListAction = nullptr;
+    QAction* refreshAction = nullptr;
+    QAction* runOptionsAction = nullptr;  // opens runOptionsMenu
+    QAction* openAnotherFileAction = nullptr;
+    QAction* adoptFileContentAction = nullptr;
+    std::array<QAction*, 2> corruptMenuSeparators{};
+
+    QMenu* runOptionsMenu = nullptr;
+    QAction* oneByteSearchAction = nullptr;
+    QAction* patternsAction = nullptr;  // opens patternsMenu
+    QAction* runOptionsSeparator = nullptr;
+    QAction* increaseEndResultsAction = nullptr;
+
+    // The index of an item is the pattern number the settings file stores.
+    QMenu* patternsMenu = nullptr;
+    std::array<QAction*, 5> patternActions{};
+
+    QMenu* hexMenu = nullptr;
+    QAction* saveHexChangesAction = nullptr;
+    QAction* goToAction = nullptr;
+    QAction* hexMenuSeparator = nullptr;
+    QAction* hexOptionsAction = nullptr;  // opens hexOptionsMenu
+    QMenu* hexOptionsMenu = nullptr;
+    QMenu* hexLinesMenu = nullptr;
+    QAction* hexLinesAction = nullptr;  // opens hexLinesMenu
+    std::array<QAction*, 6> hexLineCountActions{};
 
     // ---- layout and pictures (MainWindow_Layout.cpp) ----
     // The load set-up: pictures onto the image buttons, window colours.
-    void LoadSetUp();
+    void applyStartAppearance();
     // The window's load up to the settings: empty records, the list's page
-    // at the top, the base image read, then LoadSetUp.
-    void LoadWindow();
-    void Form_MouseMove();
-    void Frame1_MouseMove();
-    void RangeCommand1_MouseDown(int index);
-    void RangeCommand1_MouseUp(int index);
-    void CorruptCommand1_MouseDown();
-    void CorruptCommand1_MouseUp();
-    void HexEditorCommand1_MouseDown();
-    void HexEditorCommand1_MouseUp();
-    void HelpCommand1_MouseDown();
-    void HelpCommand1_MouseUp();
-    void HelpCommand1_Click();
+    // at the top, the base image read, then applyStartAppearance.
+    void loadWorkingImage();
+    void onPointerOverWindow();
+    void onPointerOverControlPanel();
+    void onRangeShiftButtonPressed(int index);
+    void onRangeShiftButtonReleased(int index);
+    void onCorruptMenuButtonPressed();
+    void onCorruptMenuButtonReleased();
+    void onHexMenuButtonPressed();
+    void onHexMenuButtonReleased();
+    void onHelpButtonPressed();
+    void onHelpButtonReleased();
+    void showHelp();
     void setCaption(const QString& caption);
     void setBusy(bool busy);
 
     // ---- key filter and value fields (MainWindow_Fields.cpp) ----
-    void Form_KeyPress(std::int16_t& key);
-    void HexEditor_GotFocus();
-    void Text1_GotFocus();
-    void Text2_GotFocus();
-    void Text3_GotFocus();
-    void Text4_GotFocus();
-    void Text5_GotFocus();
-    void Text3_Change();
-    void Text4_Change();
-    void Text5_Change();
-    void Text3_MouseDown(int button);
-    void Text4_MouseDown(int button);
-    void Text5_MouseDown(int button);
-    void Check1_Click();
+    void filterTypedKey(std::int16_t& key);
+    void onHexViewFocused();
+    void onStartFieldFocused();
+    void onEndFieldFocused();
+    void onExtraValueFieldFocused();
+    void onFindValueFieldFocused();
+    void onReplaceValueFieldFocused();
+    void onExtraValueChanged();
+    void onFindValueChanged();
+    void onReplaceValueChanged();
+    void onExtraValueFieldPressed(int button);
+    void onFindValueFieldPressed(int button);
+    void onReplaceValueFieldPressed(int button);
+    void onExtraValuePositionToggled();
 
 private:
     // The control that last got the focus: only a move of the focus from one
@@ -149,36 +171,36 @@ private:
 public:
 
     // ---- corrupt menu, options and runs (MainWindow_Runs.cpp) ----
-    void mnuCorrupt_Click(int index);
-    void mnuCorruptOptions_Click(int index);
-    void mnuPatterns_Click(int index);
-    void ApplyInputLook(Rgb colour, std::int16_t scope);
-    void CorruptCommand1_Click();
-    void CorruptCommand2_Click();
-    void RangeCommand1_Click(int index);
-    void RefreshWorkingFile();
-    void RestartProgram();
+    void chooseCorruptMenuItem(int index);
+    void chooseRunOption(int index);
+    void choosePattern(int index);
+    void showFieldsInUse(Rgb colour, std::int16_t scope);
+    void runSearch();
+    void runPattern();
+    void shiftRange(int index);
+    void refreshWorkingFile();
+    void restartOnAnotherFile();
     // "&Save", "&Open" and a saved hex edit give up the original as loaded:
     // before the session's first of them it is kept in the kept folder. False,
     // after a message saying why, when it could not be kept; the step is then
     // not taken.
-    bool KeepOriginalAsLoaded();
+    bool keepOriginalAsLoaded();
     // Set once the original as loaded has been kept in this session.
     bool originalAsLoadedKept = false;
 
     // ---- match list and scroller (MainWindow_MatchList.cpp) ----
-    // The page draw is FScroll1's mouse move; button 1 is the left button alone.
-    void FScroll1_MouseMove(int button, double y);
-    void FScroll1_MouseDown(int button, double y);
-    void FScroll1_MouseUp(int button);  // the check-mark apply
-    void FScroll1_GotFocus();
-    void FScroll1_LostFocus();
-    void FScroll2_Change();
-    void mnuList_Click(int index);
-    void StoredList1_MouseDown(int button);
-    void StoredList1_Click();
-    double FScroll1ScaleHeight() const;
-    void setFScroll1ScaleHeight(double height);
+    // The page draw is pageScroller's mouse move; button 1 is the left button alone.
+    void drawMatchPage(int button, double y);
+    void onPageScrollerPressed(int button, double y);
+    void applyPageCheckMarks(int button);  // the check-mark apply
+    void onPageScrollerFocused();
+    void onPageScrollerFocusLost();
+    void onPageArrowsStepped();
+    void chooseMatchListMenuItem(int index);
+    void onMatchListPressed(int button);
+    void onMatchRowClicked();
+    double pageScrollerScaleHeight() const;
+    void setPageScrollerScaleHeight(double height);
 
 private:
     // The context of the list's and the hex window's connections. As a
@@ -188,24 +210,24 @@ private:
 
 public:
     // ---- hex window (MainWindow_HexView.cpp) ----
-    // First step of StoredList1_Click; false when the image is smaller than
+    // First step of onMatchRowClicked; false when the image is smaller than
     // the window, which ends the whole row click.
-    bool HexStep();
-    void RTB1_Change();
-    void mnuHexLines_Click(int index);
+    bool showHexAroundRow();
+    void colourHexText();
+    void chooseHexLineCount(int index);
 
     // ---- the keyboard's ways to the image buttons and menus (MainWindow_Keys.cpp) ----
-    void RangeCommand1_KeyDown(int index);
-    void RangeCommand1_KeyUp(int index);
-    void CorruptCommand1_KeyDown();
-    void HexEditorCommand1_KeyDown();
-    void Form_MenuKey();
+    void onRangeShiftButtonKeyPressed(int index);
+    void onRangeShiftButtonKeyReleased(int index);
+    void openCorruptMenuByKey();
+    void openHexMenuByKey();
+    void openMenuOfFocusedControl();
 
     // ---- hex editing and Go To (MainWindow_HexEdit.cpp) ----
-    void HexEditor_KeyPress(std::int16_t key);
-    void HexEditorCommand1_Click();
-    void mnuHexEditor_Click(int index);
-    void GoTo();
+    void overwriteHexDigit(std::int16_t key);
+    void saveHexChanges();
+    void chooseHexMenuItem(int index);
+    void goToAddress();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -227,6 +249,6 @@ private:
 
 // The key filter: hex mode passes digits and A-F (a-f made capitals), decimal
 // mode digits only; Backspace always; anything else becomes 0.
-std::int16_t FilterKeys(std::int16_t& key, bool hexDigitsAllowed);
+std::int16_t FilterKey(std::int16_t& key, bool hexDigitsAllowed);
 
 }  // namespace kestrel

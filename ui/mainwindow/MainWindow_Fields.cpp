@@ -72,9 +72,9 @@ QString ReversedHex(const QString& fieldText) {
                                   PadHex(HexText(std::int32_t{pair.high}), 2));
 }
 
-void AskHexInto(Session& module, LimitedField* field, int button) {
+void AskHexInto(Session& session, LimitedField* field, int button) {
     if (button != 2) return;
-    const std::string answer = module.platform.inputBox("Enter HEX", "Enter HEX", "");
+    const std::string answer = session.platform.inputBox("Enter HEX", "Enter HEX", "");
     if (answer.empty()) return;
     // Four hex digits at most, from the end of the answer: 0 to 65535.
     const QString lastFour = QString::fromStdString(answer).right(4);
@@ -88,7 +88,7 @@ LimitedField::CharacterRule PastedCharacters(bool hexDigitsAllowed) {
     return [hexDigitsAllowed](char16_t c) -> char16_t {
         if (c >= 0x80) return 0;
         std::int16_t key = static_cast<std::int16_t>(c);
-        FilterKeys(key, hexDigitsAllowed);
+        FilterKey(key, hexDigitsAllowed);
         return key == BackspaceKey ? 0 : static_cast<char16_t>(key);
     };
 }
@@ -96,10 +96,10 @@ LimitedField::CharacterRule PastedCharacters(bool hexDigitsAllowed) {
 // Keys the focused control acts on by itself, although the key filter drops
 // the character they type: the space bar on a toggle, on a list row's check
 // box or on an image button, and Return on an image button.
-bool IsControlKey(const QObject* watched, const QKeyEvent& event, const MainWindow& form) {
+bool IsControlKey(const QObject* watched, const QKeyEvent& event, const MainWindow& mainWindow) {
     const bool imageButton = qobject_cast<const ImageButton*>(watched) != nullptr;
     if (event.key() == Qt::Key_Space)
-        return watched == form.Check1 || watched == form.StoredList1 || imageButton;
+        return watched == mainWindow.extraValuePositionToggle || watched == mainWindow.matchList || imageButton;
     return imageButton && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
 }
 
@@ -112,7 +112,7 @@ bool IsPropagatedKey(QObject* watched) {
 
 }  // namespace
 
-std::int16_t FilterKeys(std::int16_t& key, bool hexDigitsAllowed) {
+std::int16_t FilterKey(std::int16_t& key, bool hexDigitsAllowed) {
     if (key == BackspaceKey) return key;
     if (hexDigitsAllowed && key >= 'A' && key <= 'F') return key;
     if (hexDigitsAllowed && key >= 'a' && key <= 'f') {
@@ -124,96 +124,96 @@ std::int16_t FilterKeys(std::int16_t& key, bool hexDigitsAllowed) {
     return key;
 }
 
-void MainWindow::Form_KeyPress(std::int16_t& key) {
+void MainWindow::filterTypedKey(std::int16_t& key) {
     trap("Form_KeyPress", [&] {
         std::int16_t filtered = key;
-        trap("FilterKeys", [&] { FilterKeys(filtered, module.HexDigitsAllowed); });
+        trap("FilterKeys", [&] { FilterKey(filtered, session.HexDigitsAllowed); });
         key = filtered;
     });
 }
 
-void MainWindow::HexEditor_GotFocus() {
-    trap("HexEditor_GotFocus", [&] { module.HexDigitsAllowed = true; });
+void MainWindow::onHexViewFocused() {
+    trap("HexEditor_GotFocus", [&] { session.HexDigitsAllowed = true; });
 }
 
-void MainWindow::Text1_GotFocus() {
+void MainWindow::onStartFieldFocused() {
     trap("Text1_GotFocus", [&] {
-        module.HexDigitsAllowed = true;
-        Text1->selectAll();
+        session.HexDigitsAllowed = true;
+        startField->selectAll();
     });
 }
 
-void MainWindow::Text2_GotFocus() {
+void MainWindow::onEndFieldFocused() {
     trap("Text2_GotFocus", [&] {
-        module.HexDigitsAllowed = true;
-        Text2->selectAll();
+        session.HexDigitsAllowed = true;
+        endField->selectAll();
     });
 }
 
-void MainWindow::Text3_GotFocus() {
+void MainWindow::onExtraValueFieldFocused() {
     trap("Text3_GotFocus", [&] {
-        module.HexDigitsAllowed = false;
-        Text3->selectAll();
+        session.HexDigitsAllowed = false;
+        extraValueField->selectAll();
     });
 }
 
-void MainWindow::Text4_GotFocus() {
+void MainWindow::onFindValueFieldFocused() {
     trap("Text4_GotFocus", [&] {
-        module.HexDigitsAllowed = false;
-        Text4->selectAll();
+        session.HexDigitsAllowed = false;
+        findValueField->selectAll();
     });
 }
 
-void MainWindow::Text5_GotFocus() {
+void MainWindow::onReplaceValueFieldFocused() {
     trap("Text5_GotFocus", [&] {
-        module.HexDigitsAllowed = false;
-        Text5->selectAll();
+        session.HexDigitsAllowed = false;
+        replaceValueField->selectAll();
     });
 }
 
-void MainWindow::Text3_Change() {
-    trap("Text3_Change", [&] { Label3->setText(ReversedHex(Text3->text())); });
+void MainWindow::onExtraValueChanged() {
+    trap("Text3_Change", [&] { extraValueBytes->setText(ReversedHex(extraValueField->text())); });
 }
 
-void MainWindow::Text4_Change() {
-    trap("Text4_Change", [&] { Label4->setText(ReversedHex(Text4->text())); });
+void MainWindow::onFindValueChanged() {
+    trap("Text4_Change", [&] { findValueBytes->setText(ReversedHex(findValueField->text())); });
 }
 
-void MainWindow::Text5_Change() {
-    trap("Text5_Change", [&] { Label5->setText(ReversedHex(Text5->text())); });
+void MainWindow::onReplaceValueChanged() {
+    trap("Text5_Change", [&] { replaceValueBytes->setText(ReversedHex(replaceValueField->text())); });
 }
 
-void MainWindow::Text3_MouseDown(int button) {
-    trap("Text3_MouseDown", [&] { AskHexInto(module, Text3, button); });
+void MainWindow::onExtraValueFieldPressed(int button) {
+    trap("Text3_MouseDown", [&] { AskHexInto(session, extraValueField, button); });
 }
 
-void MainWindow::Text4_MouseDown(int button) {
-    trap("Text4_MouseDown", [&] { AskHexInto(module, Text4, button); });
+void MainWindow::onFindValueFieldPressed(int button) {
+    trap("Text4_MouseDown", [&] { AskHexInto(session, findValueField, button); });
 }
 
-void MainWindow::Text5_MouseDown(int button) {
-    trap("Text5_MouseDown", [&] { AskHexInto(module, Text5, button); });
+void MainWindow::onReplaceValueFieldPressed(int button) {
+    trap("Text5_MouseDown", [&] { AskHexInto(session, replaceValueField, button); });
 }
 
-void MainWindow::Check1_Click() {
+void MainWindow::onExtraValuePositionToggled() {
     trap("Check1_Click", [&] {
-        Check1->setText(Check1->value() == 1 ? QStringLiteral("<<extra") : QStringLiteral("extra>>"));
-        Check1->setToolTip(Check1->text() == QStringLiteral("<<extra")
+        extraValuePositionToggle->setText(extraValuePositionToggle->value() == 1 ? QStringLiteral("<<extra") : QStringLiteral("extra>>"));
+        extraValuePositionToggle->setToolTip(extraValuePositionToggle->text() == QStringLiteral("<<extra")
                                ? QStringLiteral("Extra Byte is BEFORE Search Value")
                                : QStringLiteral("Extra Byte is AFTER Search Value"));
     });
 }
 
 void MainWindow::connectFields() {
-    connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
-    connect(Text4, &QLineEdit::textChanged, this, [this] { Text4_Change(); });
-    connect(Text5, &QLineEdit::textChanged, this, [this] { Text5_Change(); });
-    connect(Check1, &ToggleButton::valueChanged, this, [this] { Check1_Click(); });
-    Text1->setCharacterRule(PastedCharacters(true));
-    Text2->setCharacterRule(PastedCharacters(true));
-    Text3->setCharacterRule(PastedCharacters(false));
-    Text4->setCharacterRule(PastedCharacters(false));
-    Text5->setCharacterRule(PastedCharacters(false));
+    connect(extraValueField, &QLineEdit::textChanged, this, [this] { onExtraValueChanged(); });
+    connect(findValueField, &QLineEdit::textChanged, this, [this] { onFindValueChanged(); });
+    connect(replaceValueField, &QLineEdit::textChanged, this, [this] { onReplaceValueChanged(); });
+    connect(extraValuePositionToggle, &ToggleButton::valueChanged, this, [this] { onExtraValuePositionToggled(); });
+    startField->setCharacterRule(PastedCharacters(true));
+    endField->setCharacterRule(PastedCharacters(true));
+    extraValueField->setCharacterRule(PastedCharacters(false));
+    findValueField->setCharacterRule(PastedCharacters(false));
+    replaceValueField->setCharacterRule(PastedCharacters(false));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -228,11 +228,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const std::optional<std::int16_t> typed = TypedCode(*keyEvent);
         if (!typed) break;
         std::int16_t key = *typed;
-        Form_KeyPress(key);
-        if (module.platform.hasEnded()) return true;
-        if (watched == HexEditor) {
+        filterTypedKey(key);
+        if (session.platform.hasEnded()) return true;
+        if (watched == hexView) {
             // The hex window takes no edits of its own: its key handler does them.
-            HexEditor_KeyPress(key);
+            overwriteHexDigit(key);
             return true;
         }
         // These controls act on the key's press and release, not on the
@@ -254,39 +254,39 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // Text composed by an input method (a dead key, a compose sequence)
         // arrives in one piece, not as key presses: each of its characters
         // is typed through the key filter like any other.
-        if (watched != HexEditor && watched != Text1 && watched != Text2 && watched != Text3 && watched != Text4 &&
-            watched != Text5)
+        if (watched != hexView && watched != startField && watched != endField && watched != extraValueField && watched != findValueField &&
+            watched != replaceValueField)
             break;
         const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
         for (const QChar c : committed) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(watched, &press);
-            if (module.platform.hasEnded()) break;
+            if (session.platform.hasEnded()) break;
         }
         return true;
     }
     case QEvent::FocusIn: {
         if (watched == lastFocusControl_) break;
         lastFocusControl_ = watched;
-        if (watched == HexEditor) HexEditor_GotFocus();
-        else if (watched == Text1) Text1_GotFocus();
-        else if (watched == Text2) Text2_GotFocus();
-        else if (watched == Text3) Text3_GotFocus();
-        else if (watched == Text4) Text4_GotFocus();
-        else if (watched == Text5) Text5_GotFocus();
+        if (watched == hexView) onHexViewFocused();
+        else if (watched == startField) onStartFieldFocused();
+        else if (watched == endField) onEndFieldFocused();
+        else if (watched == extraValueField) onExtraValueFieldFocused();
+        else if (watched == findValueField) onFindValueFieldFocused();
+        else if (watched == replaceValueField) onReplaceValueFieldFocused();
         break;
     }
     case QEvent::MouseButtonPress: {
         const int button = ButtonCode(static_cast<QMouseEvent*>(event)->button());
-        if (watched == Text3) Text3_MouseDown(button);
-        else if (watched == Text4) Text4_MouseDown(button);
-        else if (watched == Text5) Text5_MouseDown(button);
+        if (watched == extraValueField) onExtraValueFieldPressed(button);
+        else if (watched == findValueField) onFindValueFieldPressed(button);
+        else if (watched == replaceValueField) onReplaceValueFieldPressed(button);
         break;
     }
     case QEvent::MouseMove: {
         // Only the frame's bare background counts, not a control on it.
-        if (watched == Frame1 && !Frame1->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
-            Frame1_MouseMove();
+        if (watched == controlPanel && !controlPanel->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            onPointerOverControlPanel();
         break;
     }
     default:

@@ -12,49 +12,49 @@
 namespace kestrel {
 
 // A key for the hex window, after the key filter.
-void MainWindow::HexEditor_KeyPress(std::int16_t key) {
+void MainWindow::overwriteHexDigit(std::int16_t key) {
     trap("HexEditor_KeyPress", [&] {
-        if (HexEditor->Tag.isEmpty() || key == 0) return;
+        if (hexView->Tag.isEmpty() || key == 0) return;
         const OverwriteResult typed =
-            OverwriteStep(HexEditor->toPlainText().toStdString(), HexEditor->cursorPosition(), key);
+            OverwriteStep(hexView->toPlainText().toStdString(), hexView->cursorPosition(), key);
         // The colouring puts the new text into the editor before the cursor moves.
-        if (typed.textChanges) RTB1->setBoxText(QString::fromStdString(typed.text));
-        HexEditor->setCursorPosition(typed.cursor);
+        if (typed.textChanges) hexColouring->setBoxText(QString::fromStdString(typed.text));
+        hexView->setCursorPosition(typed.cursor);
     });
 }
 
 // The save: the shown pairs back into the base image, the base image into the file.
-void MainWindow::HexEditorCommand1_Click() {
+void MainWindow::saveHexChanges() {
     trap("HexEditorCommand1_Click", [&] {
-        if (HexEditor->Tag.isEmpty()) return;
-        if (!KeepOriginalAsLoaded()) return;
-        const std::int32_t x = NarrowToInt32(ReadDecimal(HexEditor->Tag.toStdString()));
-        const std::string shown = HexEditor->toPlainText().toStdString();
+        if (hexView->Tag.isEmpty()) return;
+        if (!keepOriginalAsLoaded()) return;
+        const std::int32_t x = NarrowToInt32(ReadDecimal(hexView->Tag.toStdString()));
+        const std::string shown = hexView->toPlainText().toStdString();
         runRecorder.BaseImageChanging();
-        module.image.ChangeBaseImage([&](ByteImage& rom) { SaveHexText(rom, x, module.WindowFrom, shown); });
-        runRecorder.BaseImageChanged(module.image);
-        module.image.WriteBaseImage();
+        session.image.ChangeBaseImage([&](ByteImage& rom) { SaveHexText(rom, x, session.WindowFrom, shown); });
+        runRecorder.BaseImageChanged(session.image);
+        session.image.WriteBaseImage();
     });
 }
 
-void MainWindow::mnuHexEditor_Click(int index) {
+void MainWindow::chooseHexMenuItem(int index) {
     trap("mnuHexEditor_Click", [&] {
-        HexEditorCommand1->setPicture(Command2.up);
-        if (index == 0) HexEditorCommand1_Click();
-        else if (index == 1) GoTo();
+        hexMenuButton->setPicture(hexMenuButtonPictures.up);
+        if (index == 0) saveHexChanges();
+        else if (index == 1) goToAddress();
     });
 }
 
 // Any address through a row of its own, which the row click then shows.
-void MainWindow::GoTo() {
-    const std::string answer = module.platform.inputBox("Enter Hex Address", "Go To", "");
-    const std::optional<std::int32_t> address = GoToAddress(answer, module.image.MaxAddress);
+void MainWindow::goToAddress() {
+    const std::string answer = session.platform.inputBox("Enter Hex Address", "Go To", "");
+    const std::optional<std::int32_t> address = GoToAddress(answer, session.image.MaxAddress);
     if (!address) return;
     const QString row = QString::fromStdString(GoToRowText(*address));
-    StoredList1->appendRow(row, false);
-    StoredList1->selectFirstRowWithText(row);
-    StoredList1_Click();
-    if (module.platform.hasEnded()) return;
+    matchList->appendRow(row, false);
+    matchList->selectFirstRowWithText(row);
+    onMatchRowClicked();
+    if (session.platform.hasEnded()) return;
     setCaption(QString::fromStdString(HexText(*address)));
 }
 

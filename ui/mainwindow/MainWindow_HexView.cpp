@@ -24,64 +24,64 @@ constexpr double WindowBelowFrameTwips = 500;
 
 }  // namespace
 
-bool MainWindow::HexStep() {
+bool MainWindow::showHexAroundRow() {
     // While the scroller has the focus the row click only records.
-    if (ScrollerHasFocus) return true;
-    const std::int32_t a = RowAddress(StoredList1->currentRowText().toStdString()) + 1;
-    HexEditor->Tag = QString::number(a);
-    RTB1->setBoxText(QString());
+    if (pageScrollerHasFocus) return true;
+    const std::int32_t a = RowAddress(matchList->currentRowText().toStdString()) + 1;
+    hexView->Tag = QString::number(a);
+    hexColouring->setBoxText(QString());
 
-    const HexWindow window = FitHexWindow(a, module.image.RomImage.size(), module.HexLines);
-    module.WindowFrom = window.WindowFrom;
-    module.WindowTo = window.WindowTo;
-    module.MarkShift = window.MarkShift;
+    const HexWindow window = FitHexWindow(a, session.image.RomImage.size(), session.HexLines);
+    session.WindowFrom = window.WindowFrom;
+    session.WindowTo = window.WindowTo;
+    session.MarkShift = window.MarkShift;
     // An image smaller than the window shows nothing; the click ends here.
     if (!window.fits) return false;
-    RTB1->setBoxText(QString::fromStdString(HexWindowText(module.image.RomImage, a, window)));
+    hexColouring->setBoxText(QString::fromStdString(HexWindowText(session.image.RomImage, a, window)));
     return true;
 }
 
-// The colouring step, run by every setting of RTB1's text.
-void MainWindow::RTB1_Change() {
+// The colouring step, run by every setting of hexColouring's text.
+void MainWindow::colourHexText() {
     trap("RTB1_Change", [&] {
-        const QString text = RTB1->boxText();
-        RTB1->setTextInColour(text, ToQColor(module.HexBaseColour));
-        const bool oneByteMode = mnuCorruptOptions[0]->isChecked();
+        const QString text = hexColouring->boxText();
+        hexColouring->setTextInColour(text, ToQColor(session.HexBaseColour));
+        const bool oneByteMode = oneByteSearchAction->isChecked();
         const std::vector<PairColour> colours =
-            PairColours(static_cast<int>(text.size()), module.WindowFrom, oneByteMode);
+            PairColours(static_cast<int>(text.size()), session.WindowFrom, oneByteMode);
         for (std::size_t j = 0; j < colours.size(); ++j) {
             if (colours[j] == PairColour::Base) continue;
-            const Rgb colour = colours[j] == PairColour::Mark ? module.HexMarkColour : module.HexAltColour;
-            RTB1->setRangeColour(static_cast<int>(2 * j), 2, ToQColor(colour));
+            const Rgb colour = colours[j] == PairColour::Mark ? session.HexMarkColour : session.HexAltColour;
+            hexColouring->setRangeColour(static_cast<int>(2 * j), 2, ToQColor(colour));
         }
-        HexEditor->setFormattedContent(RTB1->formattedContent());
+        hexView->setFormattedContent(hexColouring->formattedContent());
     });
 }
 
 // The shown text stays as it is; the new count counts from the next row click.
-void MainWindow::mnuHexLines_Click(int index) {
+void MainWindow::chooseHexLineCount(int index) {
     trap.untrapped("mnuHexLines_Click", [&] {
-        for (QAction* item : mnuHexLines) item->setChecked(false);
-        QAction* chosen = mnuHexLines.at(static_cast<std::size_t>(index));
+        for (QAction* item : hexLineCountActions) item->setChecked(false);
+        QAction* chosen = hexLineCountActions.at(static_cast<std::size_t>(index));
         chosen->setChecked(true);
-        module.HexLines = NarrowToByte(ReadDecimal(chosen->text().toStdString()));
-        HexEditor->setFixedHeight(Twips(module.HexLines * TwipsPerHexLine));
-        Frame1->move(Frame1->x(), HexEditor->height());
-        const double outerHeight = ToTwips(Frame1->y()) + ToTwips(Frame1->height()) + WindowBelowFrameTwips;
+        session.HexLines = NarrowToByte(ReadDecimal(chosen->text().toStdString()));
+        hexView->setFixedHeight(Twips(session.HexLines * TwipsPerHexLine));
+        controlPanel->move(controlPanel->x(), hexView->height());
+        const double outerHeight = ToTwips(controlPanel->y()) + ToTwips(controlPanel->height()) + WindowBelowFrameTwips;
         setFixedSize(width(), ClientHeightForOuter(outerHeight));
     });
 }
 
 void MainWindow::connectHex() {
     QObject* context = &listAndHexConnections_;
-    HexEditor->useAsHexEditor(static_cast<int>(TwipsPerHexLine / kTwipsPerPixel));
-    connect(RTB1, &RichTextBox::boxTextSet, context, [this] { RTB1_Change(); });
-    for (std::size_t i = 0; i < mnuHexLines.size(); ++i)
-        OnMenuClick(mnuHexLines[i], context, [this, i] { mnuHexLines_Click(static_cast<int>(i)); });
+    hexView->useAsHexEditor(static_cast<int>(TwipsPerHexLine / kTwipsPerPixel));
+    connect(hexColouring, &RichTextBox::boxTextSet, context, [this] { colourHexText(); });
+    for (std::size_t i = 0; i < hexLineCountActions.size(); ++i)
+        OnMenuClick(hexLineCountActions[i], context, [this, i] { chooseHexLineCount(static_cast<int>(i)); });
     // The hex editor menu, whose handlers live with the editing.
-    for (int i : {0, 1})
-        OnMenuClick(mnuHexEditor[static_cast<std::size_t>(i)], context, [this, i] { mnuHexEditor_Click(i); });
-    connect(mnuHexOptionsMenu, &QMenu::aboutToShow, context, [this] { mnuHexEditor_Click(3); });
+    OnMenuClick(saveHexChangesAction, context, [this] { chooseHexMenuItem(0); });
+    OnMenuClick(goToAction, context, [this] { chooseHexMenuItem(1); });
+    connect(hexOptionsMenu, &QMenu::aboutToShow, context, [this] { chooseHexMenuItem(3); });
 }
 
 }  // namespace kestrel

@@ -51,70 +51,70 @@ void PopUpBelow(QMenu* menu, const QWidget* anchor) { PopUpBelow(menu, anchor, Q
 }  // namespace
 
 // Space or Return on a range button: down while the key is held.
-void MainWindow::RangeCommand1_KeyDown(int index) {
-    trap("RangeCommand1_KeyDown", [&] { RangeCommand1.at(index)->setPicture(Command3.at(index).down); });
+void MainWindow::onRangeShiftButtonKeyPressed(int index) {
+    trap("RangeCommand1_KeyDown", [&] { rangeShiftButtons.at(index)->setPicture(rangeShiftPictures.at(index).down); });
 }
 
-void MainWindow::RangeCommand1_KeyUp(int index) {
-    trap("RangeCommand1_KeyUp", [&] { RangeCommand1.at(index)->setPicture(Command3.at(index).up); });
+void MainWindow::onRangeShiftButtonKeyReleased(int index) {
+    trap("RangeCommand1_KeyUp", [&] { rangeShiftButtons.at(index)->setPicture(rangeShiftPictures.at(index).up); });
 }
 
 // The corrupt menu by key: what a press of the button does, with the menu
 // below the button instead of at the pointer.
-void MainWindow::CorruptCommand1_KeyDown() {
+void MainWindow::openCorruptMenuByKey() {
     trap("CorruptCommand1_KeyDown", [&] {
-        CorruptCommand1->setPicture(CorruptCommand2.down);
-        PopUpBelow(mnuCorruptChoices, CorruptCommand1);
+        corruptMenuButton->setPicture(corruptMenuButtonPictures.down);
+        PopUpBelow(corruptMenu, corruptMenuButton);
     });
 }
 
-void MainWindow::HexEditorCommand1_KeyDown() {
+void MainWindow::openHexMenuByKey() {
     trap("HexEditorCommand1_KeyDown", [&] {
-        HexEditorCommand1->setPicture(Command2.down);
-        PopUpBelow(mnuHexEditorChoices, HexEditorCommand1);
+        hexMenuButton->setPicture(hexMenuButtonPictures.down);
+        PopUpBelow(hexMenu, hexMenuButton);
     });
 }
 
 // The Menu key and Shift+F10: the menu of the control that has the focus. The
 // list has its own; every other control belongs to the corrupt button's.
-void MainWindow::Form_MenuKey() {
+void MainWindow::openMenuOfFocusedControl() {
     trap("Form_MenuKey", [&] {
-        if (QApplication::focusWidget() != StoredList1) {
-            CorruptCommand1_KeyDown();
+        if (QApplication::focusWidget() != matchList) {
+            openCorruptMenuByKey();
             return;
         }
         // Below the current row, or at the list's top without one.
-        const QListWidgetItem* row = StoredList1->currentItem();
-        const QRect shown = row ? StoredList1->visualItemRect(row) : QRect();
-        PopUpBelow(mnuListChoices, StoredList1->viewport(), row ? shown.bottomLeft() : QPoint(0, 0));
+        const QListWidgetItem* row = matchList->currentItem();
+        const QRect shown = row ? matchList->visualItemRect(row) : QRect();
+        PopUpBelow(matchListMenu, matchList->viewport(), row ? shown.bottomLeft() : QPoint(0, 0));
     });
 }
 
 void MainWindow::connectKeys() {
     for (int i = 0; i < 2; ++i) {
-        connect(RangeCommand1[i], &ImageButton::keyPressed, this, [this, i] { RangeCommand1_KeyDown(i); });
-        connect(RangeCommand1[i], &ImageButton::keyReleased, this, [this, i] { RangeCommand1_KeyUp(i); });
+        connect(rangeShiftButtons[i], &ImageButton::keyPressed, this, [this, i] { onRangeShiftButtonKeyPressed(i); });
+        connect(rangeShiftButtons[i], &ImageButton::keyReleased, this, [this, i] { onRangeShiftButtonKeyReleased(i); });
     }
     // As with the mouse, the press opens the menu and the rest of the press
     // belongs to the menu: the button stays down until an item is chosen.
-    connect(CorruptCommand1, &ImageButton::keyPressed, this, [this] { CorruptCommand1_KeyDown(); });
-    connect(HexEditorCommand1, &ImageButton::keyPressed, this, [this] { HexEditorCommand1_KeyDown(); });
+    connect(corruptMenuButton, &ImageButton::keyPressed, this, [this] { openCorruptMenuByKey(); });
+    connect(hexMenuButton, &ImageButton::keyPressed, this, [this] { openHexMenuByKey(); });
 
     const auto onKeys = [this](const QKeySequence& keys, void (MainWindow::*handler)()) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, handler);
     };
-    onKeys(QKeySequence(Qt::ALT | Qt::Key_C), &MainWindow::CorruptCommand1_KeyDown);
-    onKeys(QKeySequence(Qt::ALT | Qt::Key_H), &MainWindow::HexEditorCommand1_KeyDown);
+    onKeys(QKeySequence(Qt::ALT | Qt::Key_C), &MainWindow::openCorruptMenuByKey);
+    onKeys(QKeySequence(Qt::ALT | Qt::Key_H), &MainWindow::openHexMenuByKey);
     // The window has no menu bar; F10, a menu bar's key, opens the menu that
     // stands in for one.
-    onKeys(QKeySequence(Qt::Key_F10), &MainWindow::CorruptCommand1_KeyDown);
-    onKeys(QKeySequence(Qt::Key_Menu), &MainWindow::Form_MenuKey);
-    onKeys(QKeySequence(Qt::SHIFT | Qt::Key_F10), &MainWindow::Form_MenuKey);
+    onKeys(QKeySequence(Qt::Key_F10), &MainWindow::openCorruptMenuByKey);
+    onKeys(QKeySequence(Qt::Key_Menu), &MainWindow::openMenuOfFocusedControl);
+    onKeys(QKeySequence(Qt::SHIFT | Qt::Key_F10), &MainWindow::openMenuOfFocusedControl);
 
-    for (QMenu* menu : {mnuCorruptChoices, mnuCorruptOptionsMenu, mnuPatternsMenu, mnuHexEditorChoices,
-                        mnuHexOptionsMenu, mnuHexLinesMenu, mnuListChoices})
+    for (QMenu* menu : {corruptMenu, runOptionsMenu, patternsMenu, hexMenu,
+                        hexOptionsMenu, hexLinesMenu, matchListMenu})
         menu->installEventFilter(new HeldKeyGuard(menu));
 }
 

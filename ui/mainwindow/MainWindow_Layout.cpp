@@ -95,11 +95,11 @@ QAction* addItem(QMenu* menu, const QString& caption, bool checkable = false, bo
     return item;
 }
 
-void putUpPictures(MainWindow& form) {
-    form.RangeCommand1[0]->setPicture(form.Command3[0].up);
-    form.RangeCommand1[1]->setPicture(form.Command3[1].up);
-    form.CorruptCommand1->setPicture(form.CorruptCommand2.up);
-    form.HexEditorCommand1->setPicture(form.Command2.up);
+void putUpPictures(MainWindow& mainWindow) {
+    mainWindow.rangeShiftButtons[0]->setPicture(mainWindow.rangeShiftPictures[0].up);
+    mainWindow.rangeShiftButtons[1]->setPicture(mainWindow.rangeShiftPictures[1].up);
+    mainWindow.corruptMenuButton->setPicture(mainWindow.corruptMenuButtonPictures.up);
+    mainWindow.hexMenuButton->setPicture(mainWindow.hexMenuButtonPictures.up);
 }
 
 }  // namespace
@@ -118,166 +118,166 @@ void MainWindow::buildLayout() {
     setMouseTracking(true);
 
     // ---- the pictures, kept in hidden holders ----
-    Command2 = {HexEditorBarPicture(false), HexEditorBarPicture(true)};
-    CorruptCommand2 = {CorruptButtonPicture(false), CorruptButtonPicture(true)};
-    Command3[0] = {MinusButtonPicture(false), MinusButtonPicture(true)};
-    Command3[1] = {PlusButtonPicture(false), PlusButtonPicture(true)};
-    Command3[2] = {HelpButtonPicture(false), HelpButtonPicture(true)};
+    hexMenuButtonPictures = {HexEditorBarPicture(false), HexEditorBarPicture(true)};
+    corruptMenuButtonPictures = {CorruptButtonPicture(false), CorruptButtonPicture(true)};
+    rangeShiftPictures[0] = {MinusButtonPicture(false), MinusButtonPicture(true)};
+    rangeShiftPictures[1] = {PlusButtonPicture(false), PlusButtonPicture(true)};
+    helpPictures = {HelpButtonPicture(false), HelpButtonPicture(true)};
 
     // ---- the window's direct children ----
-    HexEditor = new RichTextBox(this);
-    place(HexEditor, 0, 0, 4815, 255);
-    HexEditor->setToolTip(QStringLiteral("mini-Hex Editor"));
-    HexEditor->setFont(FixedFont(12, true));
-    SetTextBoxColours(HexEditor, RGB(0, 0, 0));
-    HexEditor->setTabChangesFocus(true);
+    hexView = new RichTextBox(this);
+    place(hexView, 0, 0, 4815, 255);
+    hexView->setToolTip(QStringLiteral("mini-Hex Editor"));
+    hexView->setFont(FixedFont(12, true));
+    SetTextBoxColours(hexView, RGB(0, 0, 0));
+    hexView->setTabChangesFocus(true);
 
-    Frame1 = new QFrame(this);
-    place(Frame1, 0, 240, 4815, 4575);
-    Frame1->setFrameShape(QFrame::NoFrame);
-    SetBackColour(Frame1, kDesignFrameBack);
-    Frame1->setMouseTracking(true);
+    controlPanel = new QFrame(this);
+    place(controlPanel, 0, 240, 4815, 4575);
+    controlPanel->setFrameShape(QFrame::NoFrame);
+    SetBackColour(controlPanel, kDesignFrameBack);
+    controlPanel->setMouseTracking(true);
 
-    // ---- Frame1's controls, top to bottom ----
-    HexEditorCommand1 = new ImageButton(Frame1);
-    place(HexEditorCommand1, 240, 0, 4320, 315);
+    // ---- controlPanel's controls, top to bottom ----
+    hexMenuButton = new ImageButton(controlPanel);
+    place(hexMenuButton, 240, 0, 4320, 315);
 
-    Label6[0] = captionLabel(Frame1, QStringLiteral("Start at:"), 240, 465, 1095, 255);
-    Text1 = addressField(Frame1, 1440, 405);
+    startCaption = captionLabel(controlPanel, QStringLiteral("Start at:"), 240, 465, 1095, 255);
+    startField = addressField(controlPanel, 1440, 405);
 
-    RangeCommand1[0] = new ImageButton(Frame1);
-    place(RangeCommand1[0], 2640, 405, 615, 375);
-    RangeCommand1[0]->setToolTip(QStringLiteral("Decrease Addresses"));
-    RangeCommand1[1] = new ImageButton(Frame1);
-    place(RangeCommand1[1], 3240, 405, 615, 375);
-    RangeCommand1[1]->setToolTip(QStringLiteral("Increase Addresses"));
+    rangeShiftButtons[0] = new ImageButton(controlPanel);
+    place(rangeShiftButtons[0], 2640, 405, 615, 375);
+    rangeShiftButtons[0]->setToolTip(QStringLiteral("Decrease Addresses"));
+    rangeShiftButtons[1] = new ImageButton(controlPanel);
+    place(rangeShiftButtons[1], 3240, 405, 615, 375);
+    rangeShiftButtons[1]->setToolTip(QStringLiteral("Increase Addresses"));
 
-    HelpCommand1 = new ImageButton(Frame1);
-    place(HelpCommand1, 3840, 405, 375, 375);
-    HelpCommand1->setToolTip(QStringLiteral("Help"));
-    HelpCommand1->hide();
+    helpButton = new ImageButton(controlPanel);
+    place(helpButton, 3840, 405, 375, 375);
+    helpButton->setToolTip(QStringLiteral("Help"));
+    helpButton->hide();
 
-    Label6[1] = captionLabel(Frame1, QStringLiteral("End at:"), 240, 810, 1095, 255);
-    Text2 = addressField(Frame1, 1440, 765);
+    endCaption = captionLabel(controlPanel, QStringLiteral("End at:"), 240, 810, 1095, 255);
+    endField = addressField(controlPanel, 1440, 765);
 
-    CorruptCommand1 = new ImageButton(Frame1);
-    place(CorruptCommand1, 2640, 765, 1575, 360);
+    corruptMenuButton = new ImageButton(controlPanel);
+    place(corruptMenuButton, 2640, 765, 1575, 360);
 
-    StoredList1 = new CheckList(Frame1);
-    place(StoredList1, 600, 1200, 3255, 2535);
-    StoredList1->setToolTip(QStringLiteral("List of Matches"));
-    StoredList1->setFont(FixedFont(9.75, false));
-    SetTextBoxColours(StoredList1, kFieldBack);
+    matchList = new CheckList(controlPanel);
+    place(matchList, 600, 1200, 3255, 2535);
+    matchList->setToolTip(QStringLiteral("List of Matches"));
+    matchList->setFont(FixedFont(9.75, false));
+    SetTextBoxColours(matchList, kFieldBack);
 
-    FScroll2 = new QScrollBar(Qt::Vertical, Frame1);
-    place(FScroll2, 3840, 1200, 375, 2535);
-    FScroll2->setRange(-1, 1);
-    FScroll2->setValue(0);
-    FScroll2->setFocusPolicy(Qt::StrongFocus);
+    pageArrows = new QScrollBar(Qt::Vertical, controlPanel);
+    place(pageArrows, 3840, 1200, 375, 2535);
+    pageArrows->setRange(-1, 1);
+    pageArrows->setValue(0);
+    pageArrows->setFocusPolicy(Qt::StrongFocus);
     auto* arrowStyle = new ArrowBarStyle(Twips(240));
-    arrowStyle->setParent(FScroll2);
-    FScroll2->setStyle(arrowStyle);
+    arrowStyle->setParent(pageArrows);
+    pageArrows->setStyle(arrowStyle);
 
     // The drawn scroller covers the bar's track so that only its arrows show.
-    FScroll1 = new DrawnScroller(Frame1);
-    place(FScroll1, 3840, 1440, 375, 2055);
-    FScroll1->raise();
+    pageScroller = new DrawnScroller(controlPanel);
+    place(pageScroller, 3840, 1440, 375, 2055);
+    pageScroller->raise();
 
-    Label6[2] = captionLabel(Frame1, QStringLiteral("Change:"), 465, 3840, 870, 240);
-    Text4 = valueField(Frame1, 1335, 3780, QStringLiteral("non-Hex"));
-    Label4 = reversedHexLabel(Frame1, 2070, 3840);
-    Label6[3] = captionLabel(Frame1, QStringLiteral("To:"), 2805, 3840, 360, 240);
-    Text5 = valueField(Frame1, 3165, 3780, QStringLiteral("non-Hex"));
-    Label5 = reversedHexLabel(Frame1, 3900, 3840);
+    findCaption = captionLabel(controlPanel, QStringLiteral("Change:"), 465, 3840, 870, 240);
+    findValueField = valueField(controlPanel, 1335, 3780, QStringLiteral("non-Hex"));
+    findValueBytes = reversedHexLabel(controlPanel, 2070, 3840);
+    replaceCaption = captionLabel(controlPanel, QStringLiteral("To:"), 2805, 3840, 360, 240);
+    replaceValueField = valueField(controlPanel, 3165, 3780, QStringLiteral("non-Hex"));
+    replaceValueBytes = reversedHexLabel(controlPanel, 3900, 3840);
 
-    Check1 = new ToggleButton(Frame1);
-    place(Check1, 450, 4140, 885, 360);
-    Check1->setText(QStringLiteral("extra>>"));
-    Check1->setToolTip(QStringLiteral("Extra Byte is AFTER Search Value"));
-    Check1->setFont(SansFont(9.75, true));
-    SetBackColour(Check1, kDesignToggleBack);
-    SetForeColour(Check1, kCaptionYellow);
+    extraValuePositionToggle = new ToggleButton(controlPanel);
+    place(extraValuePositionToggle, 450, 4140, 885, 360);
+    extraValuePositionToggle->setText(QStringLiteral("extra>>"));
+    extraValuePositionToggle->setToolTip(QStringLiteral("Extra Byte is AFTER Search Value"));
+    extraValuePositionToggle->setFont(SansFont(9.75, true));
+    SetBackColour(extraValuePositionToggle, kDesignToggleBack);
+    SetForeColour(extraValuePositionToggle, kCaptionYellow);
 
-    Text3 = valueField(Frame1, 1335, 4140, QStringLiteral("Value (non-Hex)"));
-    Label3 = reversedHexLabel(Frame1, 2070, 4200);
+    extraValueField = valueField(controlPanel, 1335, 4140, QStringLiteral("Value (non-Hex)"));
+    extraValueBytes = reversedHexLabel(controlPanel, 2070, 4200);
 
-    RTB1 = new RichTextBox(Frame1);
-    place(RTB1, 240, 4440, 4335, 255);
-    RTB1->setFont(FixedFont(12, true));
-    RTB1->setTabChangesFocus(true);
-    RTB1->hide();
+    hexColouring = new RichTextBox(controlPanel);
+    place(hexColouring, 240, 4440, 4335, 255);
+    hexColouring->setFont(FixedFont(12, true));
+    hexColouring->setTabChangesFocus(true);
+    hexColouring->hide();
 
     // ---- tab order; labels never take the focus, and the image buttons
     // only from Tab, after all the other controls and top to bottom ----
-    QWidget::setTabOrder(HexEditor, FScroll1);
-    QWidget::setTabOrder(FScroll1, Text3);
-    QWidget::setTabOrder(Text3, Check1);
-    QWidget::setTabOrder(Check1, Text4);
-    QWidget::setTabOrder(Text4, Text2);
-    QWidget::setTabOrder(Text2, StoredList1);
-    QWidget::setTabOrder(StoredList1, Text5);
-    QWidget::setTabOrder(Text5, Text1);
-    QWidget::setTabOrder(Text1, FScroll2);
-    QWidget::setTabOrder(FScroll2, HexEditorCommand1);
-    QWidget::setTabOrder(HexEditorCommand1, RangeCommand1[0]);
-    QWidget::setTabOrder(RangeCommand1[0], RangeCommand1[1]);
-    QWidget::setTabOrder(RangeCommand1[1], CorruptCommand1);
-    HexEditor->setFocus(Qt::OtherFocusReason);
+    QWidget::setTabOrder(hexView, pageScroller);
+    QWidget::setTabOrder(pageScroller, extraValueField);
+    QWidget::setTabOrder(extraValueField, extraValuePositionToggle);
+    QWidget::setTabOrder(extraValuePositionToggle, findValueField);
+    QWidget::setTabOrder(findValueField, endField);
+    QWidget::setTabOrder(endField, matchList);
+    QWidget::setTabOrder(matchList, replaceValueField);
+    QWidget::setTabOrder(replaceValueField, startField);
+    QWidget::setTabOrder(startField, pageArrows);
+    QWidget::setTabOrder(pageArrows, hexMenuButton);
+    QWidget::setTabOrder(hexMenuButton, rangeShiftButtons[0]);
+    QWidget::setTabOrder(rangeShiftButtons[0], rangeShiftButtons[1]);
+    QWidget::setTabOrder(rangeShiftButtons[1], corruptMenuButton);
+    hexView->setFocus(Qt::OtherFocusReason);
 
     // ---- popup menus: hidden tops, so the window has no menu bar ----
-    mnuListChoices = new QMenu(QStringLiteral("&List Choices"), this);
-    mnuList[0] = addItem(mnuListChoices, QStringLiteral("&Reverse Selection"));
-    mnuList[1] = addItem(mnuListChoices, QStringLiteral("&Update Checkmarks"));
+    matchListMenu = new QMenu(QStringLiteral("&List Choices"), this);
+    reverseSelectionAction = addItem(matchListMenu, QStringLiteral("&Reverse Selection"));
+    updateCheckmarksAction = addItem(matchListMenu, QStringLiteral("&Update Checkmarks"));
 
-    mnuCorruptChoices = new QMenu(QStringLiteral("&Corrupt Choices"), this);
-    mnuCorrupt[0] = addItem(mnuCorruptChoices, QStringLiteral("&Corrupt"));
-    mnuCorrupt[1] = addItem(mnuCorruptChoices, QStringLiteral("....Corrupt (no list)"));
-    mnuCorrupt[2] = addItem(mnuCorruptChoices, QStringLiteral("&Refresh"));
-    mnuCorrupt[3] = mnuCorruptChoices->addSeparator();
-    mnuCorruptOptionsMenu = new QMenu(QStringLiteral("&Options"), mnuCorruptChoices);
-    mnuCorrupt[4] = mnuCorruptChoices->addMenu(mnuCorruptOptionsMenu);
-    mnuCorrupt[5] = mnuCorruptChoices->addSeparator();
-    mnuCorrupt[6] = addItem(mnuCorruptChoices, QStringLiteral("&Open"));
-    mnuCorrupt[7] = addItem(mnuCorruptChoices, QStringLiteral("&Save"));
+    corruptMenu = new QMenu(QStringLiteral("&Corrupt Choices"), this);
+    corruptAction = addItem(corruptMenu, QStringLiteral("&Corrupt"));
+    corruptWithoutListAction = addItem(corruptMenu, QStringLiteral("....Corrupt (no list)"));
+    refreshAction = addItem(corruptMenu, QStringLiteral("&Refresh"));
+    corruptMenuSeparators[0] = corruptMenu->addSeparator();
+    runOptionsMenu = new QMenu(QStringLiteral("&Options"), corruptMenu);
+    runOptionsAction = corruptMenu->addMenu(runOptionsMenu);
+    corruptMenuSeparators[1] = corruptMenu->addSeparator();
+    openAnotherFileAction = addItem(corruptMenu, QStringLiteral("&Open"));
+    adoptFileContentAction = addItem(corruptMenu, QStringLiteral("&Save"));
 
-    mnuCorruptOptions[0] = addItem(mnuCorruptOptionsMenu, QStringLiteral("&1-Byte Search"), true, false);
-    mnuPatternsMenu = new QMenu(QStringLiteral("&Patterns"), mnuCorruptOptionsMenu);
-    mnuCorruptOptions[1] = mnuCorruptOptionsMenu->addMenu(mnuPatternsMenu);
-    mnuCorruptOptions[2] = mnuCorruptOptionsMenu->addSeparator();
-    mnuCorruptOptions[3] = addItem(mnuCorruptOptionsMenu, QStringLiteral("&Increase End Results"), true, true);
+    oneByteSearchAction = addItem(runOptionsMenu, QStringLiteral("&1-Byte Search"), true, false);
+    patternsMenu = new QMenu(QStringLiteral("&Patterns"), runOptionsMenu);
+    patternsAction = runOptionsMenu->addMenu(patternsMenu);
+    runOptionsSeparator = runOptionsMenu->addSeparator();
+    increaseEndResultsAction = addItem(runOptionsMenu, QStringLiteral("&Increase End Results"), true, true);
 
-    mnuPatterns[0] = addItem(mnuPatternsMenu, QStringLiteral("<None>"), true, true);
-    mnuPatterns[1] = addItem(mnuPatternsMenu, QStringLiteral("&Random"), true, false);
-    mnuPatterns[2] = addItem(mnuPatternsMenu, QStringLiteral("&Scramble"), true, false);
-    mnuPatterns[3] = addItem(mnuPatternsMenu, QStringLiteral("&Swap"), true, false);
-    mnuPatterns[4] = addItem(mnuPatternsMenu, QStringLiteral("&Sloped"), true, false);
+    patternActions[0] = addItem(patternsMenu, QStringLiteral("<None>"), true, true);
+    patternActions[1] = addItem(patternsMenu, QStringLiteral("&Random"), true, false);
+    patternActions[2] = addItem(patternsMenu, QStringLiteral("&Scramble"), true, false);
+    patternActions[3] = addItem(patternsMenu, QStringLiteral("&Swap"), true, false);
+    patternActions[4] = addItem(patternsMenu, QStringLiteral("&Sloped"), true, false);
 
-    mnuHexEditorChoices = new QMenu(QStringLiteral("&Hex Editor Choices"), this);
-    mnuHexEditor[0] = addItem(mnuHexEditorChoices, QStringLiteral("&Save Changes"));
-    mnuHexEditor[1] = addItem(mnuHexEditorChoices, QStringLiteral("&Go To"));
-    mnuHexEditor[2] = mnuHexEditorChoices->addSeparator();
-    mnuHexOptionsMenu = new QMenu(QStringLiteral("&Options"), mnuHexEditorChoices);
-    mnuHexEditor[3] = mnuHexEditorChoices->addMenu(mnuHexOptionsMenu);
-    mnuHexLinesMenu = new QMenu(QStringLiteral("&Lines"), mnuHexOptionsMenu);
-    mnuHexOptions = mnuHexOptionsMenu->addMenu(mnuHexLinesMenu);
+    hexMenu = new QMenu(QStringLiteral("&Hex Editor Choices"), this);
+    saveHexChangesAction = addItem(hexMenu, QStringLiteral("&Save Changes"));
+    goToAction = addItem(hexMenu, QStringLiteral("&Go To"));
+    hexMenuSeparator = hexMenu->addSeparator();
+    hexOptionsMenu = new QMenu(QStringLiteral("&Options"), hexMenu);
+    hexOptionsAction = hexMenu->addMenu(hexOptionsMenu);
+    hexLinesMenu = new QMenu(QStringLiteral("&Lines"), hexOptionsMenu);
+    hexLinesAction = hexOptionsMenu->addMenu(hexLinesMenu);
     const char* lineCounts[] = {"0", "1", "3", "5", "7", "9"};
-    for (std::size_t i = 0; i < mnuHexLines.size(); ++i)
-        mnuHexLines[i] = addItem(mnuHexLinesMenu, QString::fromLatin1(lineCounts[i]), true, false);
+    for (std::size_t i = 0; i < hexLineCountActions.size(); ++i)
+        hexLineCountActions[i] = addItem(hexLinesMenu, QString::fromLatin1(lineCounts[i]), true, false);
 
     // ---- image buttons: presses, releases, clicks ----
     for (int i = 0; i < 2; ++i) {
-        connect(RangeCommand1[i], &ImageButton::pressed, this, [this, i] { RangeCommand1_MouseDown(i); });
-        connect(RangeCommand1[i], &ImageButton::released, this, [this, i] { RangeCommand1_MouseUp(i); });
+        connect(rangeShiftButtons[i], &ImageButton::pressed, this, [this, i] { onRangeShiftButtonPressed(i); });
+        connect(rangeShiftButtons[i], &ImageButton::released, this, [this, i] { onRangeShiftButtonReleased(i); });
     }
     // The corrupt and hex editor buttons start nothing by a click: their runs
     // and the save start from their menus, after the menu has set what they need.
-    connect(CorruptCommand1, &ImageButton::pressed, this, [this] { CorruptCommand1_MouseDown(); });
-    connect(CorruptCommand1, &ImageButton::released, this, [this] { CorruptCommand1_MouseUp(); });
-    connect(HexEditorCommand1, &ImageButton::pressed, this, [this] { HexEditorCommand1_MouseDown(); });
-    connect(HexEditorCommand1, &ImageButton::released, this, [this] { HexEditorCommand1_MouseUp(); });
-    connect(HelpCommand1, &ImageButton::pressed, this, [this] { HelpCommand1_MouseDown(); });
-    connect(HelpCommand1, &ImageButton::released, this, [this] { HelpCommand1_MouseUp(); });
-    connect(HelpCommand1, &ImageButton::clicked, this, [this] { HelpCommand1_Click(); });
+    connect(corruptMenuButton, &ImageButton::pressed, this, [this] { onCorruptMenuButtonPressed(); });
+    connect(corruptMenuButton, &ImageButton::released, this, [this] { onCorruptMenuButtonReleased(); });
+    connect(hexMenuButton, &ImageButton::pressed, this, [this] { onHexMenuButtonPressed(); });
+    connect(hexMenuButton, &ImageButton::released, this, [this] { onHexMenuButtonReleased(); });
+    connect(helpButton, &ImageButton::pressed, this, [this] { onHelpButtonPressed(); });
+    connect(helpButton, &ImageButton::released, this, [this] { onHelpButtonReleased(); });
+    connect(helpButton, &ImageButton::clicked, this, [this] { showHelp(); });
 
     // The key preview and the pointer over the bare frame: every control of
     // the window reports to the window first.
@@ -292,79 +292,79 @@ void MainWindow::buildLayout() {
     }
 }
 
-void MainWindow::LoadWindow() {
-    Matches.Reset();
-    Matches.ReserveForLargestRun();
-    FScroll1_MouseMove(1, 0.0);  // the list at its top
-    module.image.LoadBaseImage();
+void MainWindow::loadWorkingImage() {
+    matches.Reset();
+    matches.ReserveForLargestRun();
+    drawMatchPage(1, 0.0);  // the list at its top
+    session.image.LoadBaseImage();
     // Six digits reach every address of a file up to 16 MiB; a bigger file's
     // address fields take as many as its last address has, or its end could
     // never be typed.
-    const int addressDigits = static_cast<int>(AddressText(module.image.MaxAddress).size());
-    Text1->setTypingLimit(addressDigits);
-    Text2->setTypingLimit(addressDigits);
-    runRecorder.BaseImageChanged(module.image);
-    LoadSetUp();
+    const int addressDigits = static_cast<int>(AddressText(session.image.MaxAddress).size());
+    startField->setTypingLimit(addressDigits);
+    endField->setTypingLimit(addressDigits);
+    runRecorder.BaseImageChanged(session.image);
+    applyStartAppearance();
 }
 
-void MainWindow::LoadSetUp() {
+void MainWindow::applyStartAppearance() {
     putUpPictures(*this);
-    HelpCommand1->setPicture(Command3[2].up);
+    helpButton->setPicture(helpPictures.up);
     SetBackColour(this, kWorkingBack);
-    SetBackColour(Frame1, BackColour(this));
-    SetBackColour(Check1, kWorkingBack);
+    SetBackColour(controlPanel, BackColour(this));
+    SetBackColour(extraValuePositionToggle, kWorkingBack);
 }
 
 // The pointer back on the bare background lifts every pressed-looking image
 // button but the help button, whose press ends with its own release.
-void MainWindow::Form_MouseMove() {
+void MainWindow::onPointerOverWindow() {
     trap("Form_MouseMove", [&] { putUpPictures(*this); });
 }
 
-void MainWindow::Frame1_MouseMove() {
+void MainWindow::onPointerOverControlPanel() {
     trap("Frame1_MouseMove", [&] { putUpPictures(*this); });
 }
 
-void MainWindow::RangeCommand1_MouseDown(int index) {
-    trap("RangeCommand1_MouseDown", [&] { RangeCommand1.at(index)->setPicture(Command3.at(index).down); });
+void MainWindow::onRangeShiftButtonPressed(int index) {
+    trap("RangeCommand1_MouseDown", [&] { rangeShiftButtons.at(index)->setPicture(rangeShiftPictures.at(index).down); });
 }
 
-void MainWindow::RangeCommand1_MouseUp(int index) {
-    trap("RangeCommand1_MouseUp", [&] { RangeCommand1.at(index)->setPicture(Command3.at(index).up); });
+void MainWindow::onRangeShiftButtonReleased(int index) {
+    trap("RangeCommand1_MouseUp", [&] { rangeShiftButtons.at(index)->setPicture(rangeShiftPictures.at(index).up); });
 }
 
-void MainWindow::CorruptCommand1_MouseDown() {
+void MainWindow::onCorruptMenuButtonPressed() {
     trap("CorruptCommand1_MouseDown", [&] {
-        CorruptCommand1->setPicture(CorruptCommand2.down);
-        mnuCorruptChoices->popup(QCursor::pos());
+        corruptMenuButton->setPicture(corruptMenuButtonPictures.down);
+        corruptMenu->popup(QCursor::pos());
     });
 }
 
-void MainWindow::CorruptCommand1_MouseUp() {
-    trap("CorruptCommand1_MouseUp", [&] { CorruptCommand1->setPicture(CorruptCommand2.up); });
+void MainWindow::onCorruptMenuButtonReleased() {
+    trap("CorruptCommand1_MouseUp", [&] { corruptMenuButton->setPicture(corruptMenuButtonPictures.up); });
 }
 
-void MainWindow::HexEditorCommand1_MouseDown() {
+void MainWindow::onHexMenuButtonPressed() {
     trap("HexEditorCommand1_MouseDown", [&] {
-        HexEditorCommand1->setPicture(Command2.down);
-        mnuHexEditorChoices->popup(QCursor::pos());
+        hexMenuButton->setPicture(hexMenuButtonPictures.down);
+        hexMenu->popup(QCursor::pos());
     });
 }
 
-void MainWindow::HexEditorCommand1_MouseUp() {
-    trap("HexEditorCommand1_MouseUp", [&] { HexEditorCommand1->setPicture(Command2.up); });
+void MainWindow::onHexMenuButtonReleased() {
+    trap("HexEditorCommand1_MouseUp", [&] { hexMenuButton->setPicture(hexMenuButtonPictures.up); });
 }
 
-void MainWindow::HelpCommand1_MouseDown() {
-    trap("HelpCommand1_MouseDown", [&] { HelpCommand1->setPicture(Command3[2].down); });
+void MainWindow::onHelpButtonPressed() {
+    trap("HelpCommand1_MouseDown", [&] { helpButton->setPicture(helpPictures.down); });
 }
 
-void MainWindow::HelpCommand1_MouseUp() {
-    trap("HelpCommand1_MouseUp", [&] { HelpCommand1->setPicture(Command3[2].up); });
+void MainWindow::onHelpButtonReleased() {
+    trap("HelpCommand1_MouseUp", [&] { helpButton->setPicture(helpPictures.up); });
 }
 
-void MainWindow::HelpCommand1_Click() {
-    trap("HelpCommand1_Click", [&] { module.platform.showMessage("No help yet!", "", MessageIcon::None); });
+void MainWindow::showHelp() {
+    trap("HelpCommand1_Click", [&] { session.platform.showMessage("No help yet!", "", MessageIcon::None); });
 }
 
 void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
@@ -378,7 +378,7 @@ void MainWindow::setBusy(bool busy) {
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
     // Only the bare background counts, not a control under the pointer.
-    if (!childAt(event->position().toPoint())) Form_MouseMove();
+    if (!childAt(event->position().toPoint())) onPointerOverWindow();
     QWidget::mouseMoveEvent(event);
 }
 

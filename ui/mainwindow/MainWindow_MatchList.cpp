@@ -22,71 +22,71 @@ const QColor ThumbLineColour(50, 60, 100);
 }  // namespace
 
 // The page draw.
-void MainWindow::FScroll1_MouseMove(int button, double y) {
+void MainWindow::drawMatchPage(int button, double y) {
     trap.untrapped("FScroll1_MouseMove", [&] {
         if (button != LeftButtonAlone) return;
-        ListTop = ClampListTop(y, FScroll1->scaleHeight());
+        matchListTop = ClampListTop(y, pageScroller->scaleHeight());
 
-        FScroll1->clearDrawing();
-        FScroll1->setLineWidth(10);
-        FScroll1->drawLine(0, ListTop, FScroll1->scaleWidth(), ListTop, ThumbColour);
-        FScroll1->setLineWidth(1);
-        FScroll1->drawLine(0, ListTop, FScroll1->scaleWidth(), ListTop, ThumbLineColour);
+        pageScroller->clearDrawing();
+        pageScroller->setLineWidth(10);
+        pageScroller->drawLine(0, matchListTop, pageScroller->scaleWidth(), matchListTop, ThumbColour);
+        pageScroller->setLineWidth(1);
+        pageScroller->drawLine(0, matchListTop, pageScroller->scaleWidth(), matchListTop, ThumbLineColour);
 
-        const bool oneByteMode = mnuCorruptOptions[0]->isChecked();
-        StoredList1->setUpdatesEnabled(false);
-        StoredList1->removeAllRows();
-        for (const std::string& row : PageRows(Matches.records, ListTop, oneByteMode))
-            StoredList1->appendRow(QString::fromStdString(row));
-        StoredList1->setUpdatesEnabled(true);
+        const bool oneByteMode = oneByteSearchAction->isChecked();
+        matchList->setUpdatesEnabled(false);
+        matchList->removeAllRows();
+        for (const std::string& row : PageRows(matches.records, matchListTop, oneByteMode))
+            matchList->appendRow(QString::fromStdString(row));
+        matchList->setUpdatesEnabled(true);
     });
 }
 
-void MainWindow::FScroll1_MouseDown(int button, double y) {
-    trap.untrapped("FScroll1_MouseDown", [&] { FScroll1_MouseMove(button, y); });
+void MainWindow::onPageScrollerPressed(int button, double y) {
+    trap.untrapped("FScroll1_MouseDown", [&] { drawMatchPage(button, y); });
 }
 
-// The check-mark apply: row i shows the mark of record ListTop + i.
-void MainWindow::FScroll1_MouseUp(int button) {
+// The check-mark apply: row i shows the mark of record matchListTop + i.
+void MainWindow::applyPageCheckMarks(int button) {
     trap.untrapped("FScroll1_MouseUp", [&] {
         if (button != LeftButtonAlone) return;
-        for (int row = 0; row < RowsPerPage && row < StoredList1->rowCount(); ++row) {
-            const std::int64_t index = static_cast<std::int64_t>(ListTop) + row;
+        for (int row = 0; row < RowsPerPage && row < matchList->rowCount(); ++row) {
+            const std::int64_t index = static_cast<std::int64_t>(matchListTop) + row;
             // Rows that Go To added stand for no record, and before the first
             // run a page may lie past the records.
-            if (!StoredList1->rowStandsForRecord(row) || index > Matches.UpperBound()) continue;
-            StoredList1->setRowChecked(row, Matches.records[static_cast<std::size_t>(index)].Protected != 0);
+            if (!matchList->rowStandsForRecord(row) || index > matches.UpperBound()) continue;
+            matchList->setRowChecked(row, matches.records[static_cast<std::size_t>(index)].Protected != 0);
         }
     });
 }
 
-void MainWindow::FScroll1_GotFocus() {
-    trap.untrapped("FScroll1_GotFocus", [&] { ScrollerHasFocus = true; });
+void MainWindow::onPageScrollerFocused() {
+    trap.untrapped("FScroll1_GotFocus", [&] { pageScrollerHasFocus = true; });
 }
 
-void MainWindow::FScroll1_LostFocus() {
-    trap.untrapped("FScroll1_LostFocus", [&] { ScrollerHasFocus = false; });
+void MainWindow::onPageScrollerFocusLost() {
+    trap.untrapped("FScroll1_LostFocus", [&] { pageScrollerHasFocus = false; });
 }
 
 // The page step. Setting the bar back to 0 reports a change again, which
 // finds 0 and does nothing.
-void MainWindow::FScroll2_Change() {
+void MainWindow::onPageArrowsStepped() {
     trap.untrapped("FScroll2_Change", [&] {
-        const int value = FScroll2->value();
+        const int value = pageArrows->value();
         if (value == 0) return;
-        FScroll1_MouseMove(LeftButtonAlone, static_cast<double>(ListTop) + PageStep * value);
-        FScroll2->setValue(0);
+        drawMatchPage(LeftButtonAlone, static_cast<double>(matchListTop) + PageStep * value);
+        pageArrows->setValue(0);
     });
 }
 
-void MainWindow::mnuList_Click(int index) {
+void MainWindow::chooseMatchListMenuItem(int index) {
     const auto showMarks = [this] {
-        FScroll1_MouseMove(LeftButtonAlone, ListTop);
-        FScroll1_MouseUp(LeftButtonAlone);
+        drawMatchPage(LeftButtonAlone, matchListTop);
+        applyPageCheckMarks(LeftButtonAlone);
     };
     if (index == 0) {
         trap("mnuList_Click", [&] {
-            Matches.ReverseSelection();
+            matches.ReverseSelection();
             showMarks();
         });
     } else {
@@ -94,44 +94,44 @@ void MainWindow::mnuList_Click(int index) {
     }
 }
 
-void MainWindow::StoredList1_MouseDown(int button) {
+void MainWindow::onMatchListPressed(int button) {
     trap("StoredList1_MouseDown", [&] {
-        if (button == RightButton) mnuListChoices->popup(QCursor::pos());
+        if (button == RightButton) matchListMenu->popup(QCursor::pos());
     });
 }
 
 // The row click: the hex window first, then the row's check mark into its
 // record. The recording is best effort: a row without a record keeps its
 // mark to itself.
-void MainWindow::StoredList1_Click() {
+void MainWindow::onMatchRowClicked() {
     bool goOn = false;
-    trap("StoredList1_Click", [&] { goOn = HexStep(); });
-    if (!goOn || module.platform.hasEnded()) return;
+    trap("StoredList1_Click", [&] { goOn = showHexAroundRow(); });
+    if (!goOn || session.platform.hasEnded()) return;
     try {
-        const int row = StoredList1->currentRowIndex();
-        if (!StoredList1->rowStandsForRecord(row)) return;
-        Matches.SetProtection(ListTop + row, StoredList1->isRowChecked(row) ? -1 : 0);
+        const int row = matchList->currentRowIndex();
+        if (!matchList->rowStandsForRecord(row)) return;
+        matches.SetProtection(matchListTop + row, matchList->isRowChecked(row) ? -1 : 0);
     } catch (const std::exception&) {
         // Nothing to record: the click ends normally.
     }
 }
 
-double MainWindow::FScroll1ScaleHeight() const { return FScroll1->scaleHeight(); }
+double MainWindow::pageScrollerScaleHeight() const { return pageScroller->scaleHeight(); }
 
-void MainWindow::setFScroll1ScaleHeight(double height) { FScroll1->setScaleHeight(height); }
+void MainWindow::setPageScrollerScaleHeight(double height) { pageScroller->setScaleHeight(height); }
 
 void MainWindow::connectList() {
     QObject* context = &listAndHexConnections_;
-    connect(FScroll1, &DrawnScroller::pressed, context, [this](int button, double y) { FScroll1_MouseDown(button, y); });
-    connect(FScroll1, &DrawnScroller::moved, context, [this](int button, double y) { FScroll1_MouseMove(button, y); });
-    connect(FScroll1, &DrawnScroller::released, context, [this](int button, double) { FScroll1_MouseUp(button); });
-    connect(FScroll1, &DrawnScroller::focusGained, context, [this] { FScroll1_GotFocus(); });
-    connect(FScroll1, &DrawnScroller::focusLost, context, [this] { FScroll1_LostFocus(); });
-    connect(FScroll2, &QScrollBar::valueChanged, context, [this] { FScroll2_Change(); });
-    connect(StoredList1, &CheckList::rowClicked, context, [this] { StoredList1_Click(); });
-    connect(StoredList1, &CheckList::mousePressed, context, [this](int button) { StoredList1_MouseDown(button); });
-    for (std::size_t i = 0; i < mnuList.size(); ++i)
-        OnMenuClick(mnuList[i], context, [this, i] { mnuList_Click(static_cast<int>(i)); });
+    connect(pageScroller, &DrawnScroller::pressed, context, [this](int button, double y) { onPageScrollerPressed(button, y); });
+    connect(pageScroller, &DrawnScroller::moved, context, [this](int button, double y) { drawMatchPage(button, y); });
+    connect(pageScroller, &DrawnScroller::released, context, [this](int button, double) { applyPageCheckMarks(button); });
+    connect(pageScroller, &DrawnScroller::focusGained, context, [this] { onPageScrollerFocused(); });
+    connect(pageScroller, &DrawnScroller::focusLost, context, [this] { onPageScrollerFocusLost(); });
+    connect(pageArrows, &QScrollBar::valueChanged, context, [this] { onPageArrowsStepped(); });
+    connect(matchList, &CheckList::rowClicked, context, [this] { onMatchRowClicked(); });
+    connect(matchList, &CheckList::mousePressed, context, [this](int button) { onMatchListPressed(button); });
+    OnMenuClick(reverseSelectionAction, context, [this] { chooseMatchListMenuItem(0); });
+    OnMenuClick(updateCheckmarksAction, context, [this] { chooseMatchListMenuItem(1); });
 }
 
 }  // namespace kestrel

@@ -31,90 +31,90 @@ constexpr Rgb kActiveColour = RGB(255, 255, 0);
 constexpr Rgb kInactiveColour = RGB(200, 100, 100);
 constexpr Rgb kBusyListBack = RGB(50, 60, 100);
 
-RunFields ReadRunFields(const MainWindow& form) {
-    return {form.Text1->text().toStdString(), form.Text2->text().toStdString(), form.Text3->text().toStdString(),
-            form.Text4->text().toStdString(), form.Text5->text().toStdString()};
+RunFields ReadRunFields(const MainWindow& mainWindow) {
+    return {mainWindow.startField->text().toStdString(), mainWindow.endField->text().toStdString(), mainWindow.extraValueField->text().toStdString(),
+            mainWindow.findValueField->text().toStdString(), mainWindow.replaceValueField->text().toStdString()};
 }
 
 // The fields for the run log, End as the user left it before the range check.
-RunFields FieldsAsTyped(const MainWindow& form) {
-    RunFields fields = ReadRunFields(form);
-    fields.end = form.runRecorder.endAsTyped().toStdString();
+RunFields FieldsAsTyped(const MainWindow& mainWindow) {
+    RunFields fields = ReadRunFields(mainWindow);
+    fields.end = mainWindow.runRecorder.endAsTyped().toStdString();
     return fields;
 }
 
-QString WorkingFileCaption(const Session& module) {
-    return QString::fromStdString(module.image.workingFilePath());
+QString WorkingFileCaption(const Session& session) {
+    return QString::fromStdString(session.image.workingFilePath());
 }
 
 }  // namespace
 
-void MainWindow::mnuCorrupt_Click(int index) {
+void MainWindow::chooseCorruptMenuItem(int index) {
     trap("mnuCorrupt_Click", [&] {
-        CorruptCommand1->setPicture(CorruptCommand2.up);
+        corruptMenuButton->setPicture(corruptMenuButtonPictures.up);
         switch (index) {
         case 0:
-            CorruptCommand1->Tag = QStringLiteral("1");
-            CorruptCommand1_Click();
+            corruptMenuButton->Tag = QStringLiteral("1");
+            runSearch();
             break;
         case 1:
-            CorruptCommand1->Tag = QStringLiteral("0");
-            CorruptCommand1_Click();
+            corruptMenuButton->Tag = QStringLiteral("0");
+            runSearch();
             break;
         case 2:
-            RefreshWorkingFile();
+            refreshWorkingFile();
             break;
         case 6:
-            if (!KeepOriginalAsLoaded()) break;
-            RestartProgram();
+            if (!keepOriginalAsLoaded()) break;
+            restartOnAnotherFile();
             break;
         case 7:
-            if (!KeepOriginalAsLoaded()) break;
+            if (!keepOriginalAsLoaded()) break;
             runRecorder.BaseImageChanging();
-            module.image.ReloadBaseImage();
-            runRecorder.BaseImageChanged(module.image);
+            session.image.ReloadBaseImage();
+            runRecorder.BaseImageChanged(session.image);
             break;
         default:
             // Separators and the options entry: the button stays pressed-looking
             // while the options submenu is open.
-            CorruptCommand1->setPicture(CorruptCommand2.down);
+            corruptMenuButton->setPicture(corruptMenuButtonPictures.down);
             break;
         }
     });
 }
 
-void MainWindow::RefreshWorkingFile() {
+void MainWindow::refreshWorkingFile() {
     setBusy(true);
-    module.image.WriteBaseImage();
+    session.image.WriteBaseImage();
     // The records stay: their check marks still protect at the next run.
-    StoredList1->removeAllRows();
-    setCaption(WorkingFileCaption(module));
-    HexEditor->clear();
-    HexEditor->Tag.clear();
+    matchList->removeAllRows();
+    setCaption(WorkingFileCaption(session));
+    hexView->clear();
+    hexView->Tag.clear();
     setBusy(false);
 }
 
-void MainWindow::RestartProgram() {
+void MainWindow::restartOnAnotherFile() {
     // A fresh start on another file; this process ends without writing
     // anything back, so the working file keeps the last run's output.
-    EndRecovery(module);
-    module.platform.startNewInstance();
-    EndProcess(module, 0);
+    EndRecovery(session);
+    session.platform.startNewInstance();
+    EndProcess(session, 0);
 }
 
-bool MainWindow::KeepOriginalAsLoaded() {
+bool MainWindow::keepOriginalAsLoaded() {
     // Until the first of these steps the base image is still the original as
     // loaded, and a refused step leaves it so: the next attempt keeps it then.
     if (originalAsLoadedKept) return true;
     const std::string keptFolder = KeptOriginalsFolderPath();
     try {
         MakeStateFolder();
-        const ByteImage& original = module.image.RomImage;
-        KeepOriginal(original.data(), original.bytes().size(), keptFolder, module.image.workingFilePath(),
+        const ByteImage& original = session.image.RomImage;
+        KeepOriginal(original.data(), original.bytes().size(), keptFolder, session.image.workingFilePath(),
                      std::time(nullptr));
     } catch (const Failure& failure) {
         // Not the trap's: nothing has changed, so there is nothing to rescue.
-        module.platform.showMessage(OriginalNotKeptMessage(keptFolder, failure.description()),
+        session.platform.showMessage(OriginalNotKeptMessage(keptFolder, failure.description()),
                                     OriginalNotKeptTitle, MessageIcon::Warning);
         return false;
     }
@@ -122,152 +122,155 @@ bool MainWindow::KeepOriginalAsLoaded() {
     return true;
 }
 
-void MainWindow::mnuCorruptOptions_Click(int index) {
+void MainWindow::chooseRunOption(int index) {
     trap("mnuCorruptOptions_Click", [&] {
         if (index == 1 || index == 2) return;
-        QAction* item = mnuCorruptOptions.at(static_cast<std::size_t>(index));
+        QAction* item = index == 0 ? oneByteSearchAction : increaseEndResultsAction;
         item->setChecked(!item->isChecked());
-        ApplyInputLook(mnuCorruptOptions[0]->isChecked() ? kInactiveColour : kActiveColour, -1);
+        showFieldsInUse(oneByteSearchAction->isChecked() ? kInactiveColour : kActiveColour, -1);
     });
 }
 
-void MainWindow::mnuPatterns_Click(int index) {
+void MainWindow::choosePattern(int index) {
     trap("mnuPatterns_Click", [&] {
-        module.PatternIndex = NarrowToInt16(index);
-        for (QAction* item : mnuPatterns) item->setChecked(false);
+        session.PatternIndex = NarrowToInt16(index);
+        for (QAction* item : patternActions) item->setChecked(false);
         // A stored index without an item fails here, after the unchecking.
-        if (index < 0 || index >= static_cast<int>(mnuPatterns.size())) throw Failure::outOfRange();
-        mnuPatterns[static_cast<std::size_t>(index)]->setChecked(true);
-        ApplyInputLook(module.PatternIndex == 0 ? kActiveColour : kInactiveColour, 0);
+        if (index < 0 || index >= static_cast<int>(patternActions.size())) throw Failure::outOfRange();
+        patternActions[static_cast<std::size_t>(index)]->setChecked(true);
+        showFieldsInUse(session.PatternIndex == 0 ? kActiveColour : kInactiveColour, 0);
     });
 }
 
-void MainWindow::ApplyInputLook(Rgb colour, std::int16_t scope) {
+void MainWindow::showFieldsInUse(Rgb colour, std::int16_t scope) {
     // Inactive fields take the window's background, and their transparent
     // reversed-hex labels vanish in it.
-    const Rgb fieldBack = colour == kActiveColour ? BackColour(Text1) : BackColour(this);
+    const Rgb fieldBack = colour == kActiveColour ? BackColour(startField) : BackColour(this);
     if (scope != -1) {
-        SetForeColour(Label6[2], colour);
-        SetForeColour(Label6[3], colour);
-        SetTextBoxColours(Text4, fieldBack);
-        SetTextBoxColours(Text5, fieldBack);
-        SetForeColour(Label4, fieldBack);
-        SetForeColour(Label5, fieldBack);
+        SetForeColour(findCaption, colour);
+        SetForeColour(replaceCaption, colour);
+        SetTextBoxColours(findValueField, fieldBack);
+        SetTextBoxColours(replaceValueField, fieldBack);
+        SetForeColour(findValueBytes, fieldBack);
+        SetForeColour(replaceValueBytes, fieldBack);
     }
-    const std::int16_t noneChecked = mnuPatterns[0]->isChecked() ? -1 : 0;
+    const std::int16_t noneChecked = patternActions[0]->isChecked() ? -1 : 0;
     if (noneChecked == scope) {
-        SetForeColour(Label3, fieldBack);
-        SetForeColour(Check1, colour);
-        SetTextBoxColours(Text3, fieldBack);
+        SetForeColour(extraValueBytes, fieldBack);
+        SetForeColour(extraValuePositionToggle, colour);
+        SetTextBoxColours(extraValueField, fieldBack);
     }
 }
 
-void MainWindow::CorruptCommand1_Click() {
+void MainWindow::runSearch() {
     setBusy(true);
-    SetTextBoxColours(StoredList1, kBusyListBack);
+    SetTextBoxColours(matchList, kBusyListBack);
     trap("CorruptCommand1_Click", [&] {
-        runRecorder.KeepEndAsTyped(Text2->text());
+        runRecorder.KeepEndAsTyped(endField->text());
         const RangeCheck range =
-            CheckRange(Text1->text().toStdString(), Text2->text().toStdString(), module.image.MaxAddress);
+            CheckRange(startField->text().toStdString(), endField->text().toStdString(), session.image.MaxAddress);
         if (!range.accepted) {
             // The list keeps its busy colour until a later run finishes.
-            module.platform.showMessage(RangeRefusedMessage, RangeRefusedTitle, MessageIcon::Information);
+            session.platform.showMessage(RangeRefusedMessage, RangeRefusedTitle, MessageIcon::Information);
             setBusy(false);
             return;
         }
-        Text2->setText(QString::fromStdString(range.endText));
+        endField->setText(QString::fromStdString(range.endText));
 
-        PreparedRun run = PrepareRange(ReadRunFields(*this), Check1->value());
-        module.RangeFirst = run.parameters.RangeFirst;
-        module.RangeLast = run.parameters.RangeLast;
-        if (run.extraValueWasEmpty) Text3->setText(QStringLiteral("0"));
-        setCaption(WorkingFileCaption(module));
-        if (!mnuPatterns[0]->isChecked()) {
-            CorruptCommand2_Click();
+        PreparedRun run = PrepareRange(ReadRunFields(*this), extraValuePositionToggle->value());
+        session.RangeFirst = run.parameters.RangeFirst;
+        session.RangeLast = run.parameters.RangeLast;
+        if (run.extraValueWasEmpty) extraValueField->setText(QStringLiteral("0"));
+        setCaption(WorkingFileCaption(session));
+        if (!patternActions[0]->isChecked()) {
+            runPattern();
             return;
         }
 
         // Protection comes from the last run's check marks, so it is taken
         // before the records are emptied.
-        const ExclusionList exclusions = Matches.TakeExclusionList();
-        Matches.Reset();
-        setFScroll1ScaleHeight(1);
-        StoredList1->removeAllRows();
+        const ExclusionList exclusions = matches.TakeExclusionList();
+        matches.Reset();
+        setPageScrollerScaleHeight(1);
+        matchList->removeAllRows();
         // Show the emptied list while the run works. User input waits: no
         // second run or menu action may start inside this one.
         trap.processPendingEvents();
 
-        const RunOptions options{mnuCorruptOptions[0]->isChecked(), mnuCorruptOptions[3]->isChecked(),
-                                 CorruptCommand1->Tag.toStdString()};
+        const RunOptions options{oneByteSearchAction->isChecked(), increaseEndResultsAction->isChecked(),
+                                 corruptMenuButton->Tag.toStdString()};
         PrepareSearch(run, ReadRunFields(*this), options);
         // The run's copy and records go into room the session already has.
-        ByteImage& workCopy = module.image.RefillWorkCopy();
-        const std::int32_t count = RunSearch(module.image.RomImage, run.parameters, exclusions, workCopy, Matches);
+        ByteImage& workCopy = session.image.RefillWorkCopy();
+        const std::int32_t count = RunSearch(session.image.RomImage, run.parameters, exclusions, workCopy, matches);
 
-        module.image.WriteWorkCopy(workCopy);
-        runRecorder.Record(module.image, [&] {
-            return SearchRecipe(FieldsAsTyped(*this), module.image.MaxAddress, run.parameters, exclusions);
+        session.image.WriteWorkCopy(workCopy);
+        runRecorder.Record(session.image, [&] {
+            return SearchRecipe(FieldsAsTyped(*this), session.image.MaxAddress, run.parameters, exclusions);
         });
         setCaption(QString::fromStdString(SearchCaption(count)));
         setBusy(false);
-        SetTextBoxColours(StoredList1, BackColour(Text1));
-        if (run.parameters.ListMatches) setFScroll1ScaleHeight(Matches.ScrollerExtentAfterRun(true));
-        FScroll1_MouseMove(1, 0.0);
+        SetTextBoxColours(matchList, BackColour(startField));
+        if (run.parameters.ListMatches) setPageScrollerScaleHeight(matches.ScrollerExtentAfterRun(true));
+        drawMatchPage(1, 0.0);
     });
 }
 
-void MainWindow::CorruptCommand2_Click() {
+void MainWindow::runPattern() {
     trap("CorrupCommand2_Click", [&] {
-        Matches.Reset();
-        setFScroll1ScaleHeight(1);
-        StoredList1->removeAllRows();
-        HexEditor->clear();
+        matches.Reset();
+        setPageScrollerScaleHeight(1);
+        matchList->removeAllRows();
+        hexView->clear();
 
-        ByteImage& workCopy = module.image.RefillWorkCopy();
-        const std::uint8_t step = mnuCorruptOptions[0]->isChecked() ? 1 : 2;
-        const QAction* chosen = mnuPatterns.at(static_cast<std::size_t>(module.PatternIndex));
+        ByteImage& workCopy = session.image.RefillWorkCopy();
+        const std::uint8_t step = oneByteSearchAction->isChecked() ? 1 : 2;
+        const QAction* chosen = patternActions.at(static_cast<std::size_t>(session.PatternIndex));
         const std::optional<Pattern> pattern = PatternFromCaption(chosen->text().toStdString());
         if (!pattern) throw Failure(Failure::InvalidValue, "Invalid procedure call or argument");
         // Seeded afresh from the clock, so two runs need not give the same
         // bytes; the run log keeps the seed, so the batch can.
         const std::uint64_t seed = SeedFromSeconds(SecondsSinceMidnight());
         RandomSource random(seed);
-        ApplyPattern(workCopy, module.image.RomImage, module.RangeFirst, module.RangeLast, step, *pattern, random);
+        ApplyPattern(workCopy, session.image.RomImage, session.RangeFirst, session.RangeLast, step, *pattern, random);
 
-        module.image.WriteWorkCopy(workCopy);
-        runRecorder.Record(module.image, [&] {
-            const PatternChoice choice{module.RangeFirst, module.RangeLast, step == 1, *pattern, seed,
-                                       Check1->value() != 0, mnuCorruptOptions[3]->isChecked()};
-            return PatternRecipe(FieldsAsTyped(*this), module.image.MaxAddress, choice);
+        session.image.WriteWorkCopy(workCopy);
+        runRecorder.Record(session.image, [&] {
+            const PatternChoice choice{session.RangeFirst, session.RangeLast, step == 1, *pattern, seed,
+                                       extraValuePositionToggle->value() != 0, increaseEndResultsAction->isChecked()};
+            return PatternRecipe(FieldsAsTyped(*this), session.image.MaxAddress, choice);
         });
         setCaption(QString::fromLatin1(PatternCaption));
         setBusy(false);
-        SetTextBoxColours(StoredList1, BackColour(Text1));
+        SetTextBoxColours(matchList, BackColour(startField));
     });
 }
 
-void MainWindow::RangeCommand1_Click(int index) {
+void MainWindow::shiftRange(int index) {
     trap("RangeCommand1_Click", [&] {
         const RangeTexts shifted =
-            ShiftRange(index, Text1->text().toStdString(), Text2->text().toStdString(), module.image.MaxAddress);
-        Text1->setText(QString::fromStdString(shifted.startText));
-        Text2->setText(QString::fromStdString(shifted.endText));
+            ShiftRange(index, startField->text().toStdString(), endField->text().toStdString(), session.image.MaxAddress);
+        startField->setText(QString::fromStdString(shifted.startText));
+        endField->setText(QString::fromStdString(shifted.endText));
     });
 }
 
 void MainWindow::connectCorrupt() {
-    for (std::size_t i = 0; i < mnuCorrupt.size(); ++i)
-        OnMenuClick(mnuCorrupt[i], this, [this, i] { mnuCorrupt_Click(static_cast<int>(i)); });
-    for (std::size_t i = 0; i < mnuCorruptOptions.size(); ++i)
-        OnMenuClick(mnuCorruptOptions[i], this, [this, i] { mnuCorruptOptions_Click(static_cast<int>(i)); });
-    for (std::size_t i = 0; i < mnuPatterns.size(); ++i)
-        OnMenuClick(mnuPatterns[i], this, [this, i] { mnuPatterns_Click(static_cast<int>(i)); });
+    const std::pair<QAction*, int> corruptItems[] = {
+        {corruptAction, 0}, {corruptWithoutListAction, 1}, {refreshAction, 2}, {corruptMenuSeparators[0], 3},
+        {runOptionsAction, 4}, {corruptMenuSeparators[1], 5}, {openAnotherFileAction, 6}, {adoptFileContentAction, 7}};
+    for (const auto& [item, i] : corruptItems) OnMenuClick(item, this, [this, i] { chooseCorruptMenuItem(i); });
+    const std::pair<QAction*, int> optionItems[] = {
+        {oneByteSearchAction, 0}, {patternsAction, 1}, {runOptionsSeparator, 2}, {increaseEndResultsAction, 3}};
+    for (const auto& [item, i] : optionItems) OnMenuClick(item, this, [this, i] { chooseRunOption(i); });
+    for (std::size_t i = 0; i < patternActions.size(); ++i)
+        OnMenuClick(patternActions[i], this, [this, i] { choosePattern(static_cast<int>(i)); });
     // Entries that only open a submenu report their opening as their click.
-    connect(mnuCorruptOptionsMenu, &QMenu::aboutToShow, this, [this] { mnuCorrupt_Click(4); });
-    connect(mnuPatternsMenu, &QMenu::aboutToShow, this, [this] { mnuCorruptOptions_Click(1); });
+    connect(runOptionsMenu, &QMenu::aboutToShow, this, [this] { chooseCorruptMenuItem(4); });
+    connect(patternsMenu, &QMenu::aboutToShow, this, [this] { chooseRunOption(1); });
     for (int i = 0; i < 2; ++i)
-        connect(RangeCommand1[static_cast<std::size_t>(i)], &ImageButton::clicked, this,
-                [this, i] { RangeCommand1_Click(i); });
+        connect(rangeShiftButtons[static_cast<std::size_t>(i)], &ImageButton::clicked, this,
+                [this, i] { shiftRange(i); });
 }
 
 }  // namespace kestrel

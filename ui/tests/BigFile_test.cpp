@@ -21,23 +21,23 @@ protected:
         std::vector<std::uint8_t> bytes(kSize, 0);
         for (std::int32_t at : {kLow, kLastSixDigit, kHigh}) bytes[static_cast<std::size_t>(at)] = kSought;
         openWindow(bytes);
-        form->mnuHexLines_Click(1);  // one line
+        mainWindow->chooseHexLineCount(1);  // one line
     }
-    void run() { listingRun(*form, QStringLiteral("0"), QStringLiteral("1000020")); }
+    void run() { listingRun(*mainWindow, QStringLiteral("0"), QStringLiteral("1000020")); }
     QStringList rows() const {
         QStringList texts;
-        for (int i = 0; i < form->StoredList1->rowCount(); ++i) texts << form->StoredList1->item(i)->text();
+        for (int i = 0; i < mainWindow->matchList->rowCount(); ++i) texts << mainWindow->matchList->item(i)->text();
         return texts;
     }
     QPoint textOf(int row) const {
-        const QRect r = form->StoredList1->visualItemRect(form->StoredList1->item(row));
+        const QRect r = mainWindow->matchList->visualItemRect(mainWindow->matchList->item(row));
         return {r.right() - 10, r.center().y()};
     }
 };
 
 TEST_F(BigFileTest, EachMatchIsCountedAndListedAtItsOwnAddress) {
     run();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Kestrel - 3 matches!"));
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Kestrel - 3 matches!"));
     EXPECT_EQ(rows(), QStringList({QStringLiteral("$000010 = 66($42)"), QStringLiteral("$FFFFFF = 66($42)"),
                                    QStringLiteral("$1000010 = 66($42)")}));
     const std::vector<std::uint8_t> bytes = fileBytes();
@@ -46,10 +46,10 @@ TEST_F(BigFileTest, EachMatchIsCountedAndListedAtItsOwnAddress) {
 
 TEST_F(BigFileTest, ACheckedRowProtectsItsOwnAddressOnly) {
     run();
-    QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, CheckBoxCentre(*form->StoredList1, 2));
-    ASSERT_EQ(form->Matches.records[2].Protected, -1);
+    QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, CheckBoxCentre(*mainWindow->matchList, 2));
+    ASSERT_EQ(mainWindow->matches.records[2].Protected, -1);
     run();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Kestrel - 2 matches!"));
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Kestrel - 2 matches!"));
     const std::vector<std::uint8_t> bytes = fileBytes();
     EXPECT_EQ(bytes[kHigh], kSought);
     EXPECT_EQ(bytes[kLow], kWritten) << "16 MiB lower must not be protected";
@@ -57,26 +57,26 @@ TEST_F(BigFileTest, ACheckedRowProtectsItsOwnAddressOnly) {
 }
 
 TEST_F(BigFileTest, ARowPastFFFFFFShowsAndSavesItsOwnBytes) {
-    module.image.RomImage(kHigh + 2) = 0x5A;  // the byte after the match, to tell the two places apart
+    session.image.RomImage(kHigh + 2) = 0x5A;  // the byte after the match, to tell the two places apart
     run();
-    QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, textOf(2));
-    EXPECT_EQ(form->HexEditor->Tag, QString::number(kHigh + 1));
-    EXPECT_EQ(form->HexEditor->toPlainText(), QStringLiteral("00000000000000415A00000000000000"));
+    QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, textOf(2));
+    EXPECT_EQ(mainWindow->hexView->Tag, QString::number(kHigh + 1));
+    EXPECT_EQ(mainWindow->hexView->toPlainText(), QStringLiteral("00000000000000415A00000000000000"));
 
-    form->HexEditor->setFocus();
-    form->HexEditor->setCursorPosition(14);  // the marked byte
-    QTest::keyClicks(form->HexEditor, QStringLiteral("77"));
-    form->mnuHexEditor_Click(0);  // Save Changes
-    EXPECT_EQ(module.image.RomImage(kHigh + 1), 0x77);
-    EXPECT_EQ(module.image.RomImage(kLow + 1), kSought);
+    mainWindow->hexView->setFocus();
+    mainWindow->hexView->setCursorPosition(14);  // the marked byte
+    QTest::keyClicks(mainWindow->hexView, QStringLiteral("77"));
+    mainWindow->chooseHexMenuItem(0);  // Save Changes
+    EXPECT_EQ(session.image.RomImage(kHigh + 1), 0x77);
+    EXPECT_EQ(session.image.RomImage(kLow + 1), kSought);
     EXPECT_EQ(fileBytes()[kHigh], 0x77);
 }
 
 TEST_F(BigFileTest, GoToReachesAnAddressPastFFFFFF) {
     platform.answers.push_back("1000010");
-    form->GoTo();
-    EXPECT_EQ(form->StoredList1->currentRowText(), QStringLiteral("$1000010"));
-    EXPECT_EQ(form->HexEditor->Tag, QString::number(kHigh + 1));
+    mainWindow->goToAddress();
+    EXPECT_EQ(mainWindow->matchList->currentRowText(), QStringLiteral("$1000010"));
+    EXPECT_EQ(mainWindow->hexView->Tag, QString::number(kHigh + 1));
 }
 
 // "Start at:" and "End at:" take six digits in a file up to 16 MiB, and in a
@@ -96,7 +96,7 @@ TEST_F(AddressFieldDigitsTest, TheFieldsTakeAsManyDigitsAsTheLastAddressHas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         openWindow(std::vector<std::uint8_t>(c.size, 0));
-        for (LimitedField* field : {form->Text1, form->Text2}) {
+        for (LimitedField* field : {mainWindow->startField, mainWindow->endField}) {
             field->setFocus(Qt::MouseFocusReason);
             field->setText(QString());
             QTest::keyClicks(field, QString::fromLatin1(c.typed));

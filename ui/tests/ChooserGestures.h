@@ -15,8 +15,8 @@ namespace kestrel::testing {
 // The names the list shows, top to bottom.
 inline QStringList FilesInListOrder(const FileChooser& chooser) {
     QStringList names;
-    for (int row = 0; row < chooser.File1Model->rowCount(); ++row)
-        names << chooser.File1Model->index(row).data().toString();
+    for (int row = 0; row < chooser.fileListModel->rowCount(); ++row)
+        names << chooser.fileListModel->index(row).data().toString();
     return names;
 }
 
@@ -37,18 +37,18 @@ struct ChooserEnding {
     void (*act)(FileChooser&);
 };
 inline const ChooserEnding ChooserEndings[] = {
-    {"CANCEL", [](FileChooser& c) { QTest::mouseClick(c.Command1[0], Qt::LeftButton); }},
+    {"CANCEL", [](FileChooser& c) { QTest::mouseClick(c.cancelButton, Qt::LeftButton); }},
     {"frame", [](FileChooser& c) { c.close(); }},
 };
 
 // name: the file's name as the folder holds it.
 inline void DoubleClickFile(FileChooser& chooser, const QByteArray& name) {
-    const QModelIndex item = chooser.File1Model->indexOf(name);
-    chooser.File1->scrollTo(item);
+    const QModelIndex item = chooser.fileListModel->indexOf(name);
+    chooser.fileList->scrollTo(item);
     // What the desktop delivers for a double-click: press, release, the
     // double-click in place of the second press, release.
-    QWidget* viewport = chooser.File1->viewport();
-    const QPoint at = chooser.File1->visualRect(item).center();
+    QWidget* viewport = chooser.fileList->viewport();
+    const QPoint at = chooser.fileList->visualRect(item).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, at);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);

@@ -28,26 +28,29 @@ constexpr Rgb kInactive = RGB(200, 100, 100);
 
 using Bytes = std::vector<std::uint8_t>;
 
+// An item of the corrupt menu, for tables of runs.
+using CorruptMenuItem = QAction* MainWindow::*;
+
 class CorruptTest : public MainWindowFixture {
 protected:
     void setFields(const char* start, const char* end, const char* change, const char* to, const char* value = "0") {
-        form->Text1->setText(start);
-        form->Text2->setText(end);
-        form->Text4->setText(change);
-        form->Text5->setText(to);
-        form->Text3->setText(value);
+        mainWindow->startField->setText(start);
+        mainWindow->endField->setText(end);
+        mainWindow->findValueField->setText(change);
+        mainWindow->replaceValueField->setText(to);
+        mainWindow->extraValueField->setText(value);
     }
     void choose(QAction* item) { item->trigger(); }
 
     // What every finished run leaves besides its bytes.
     void expectIdleLook() {
-        EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor) << "the hourglass stayed";
-        EXPECT_EQ(BackColour(form->StoredList1), kFieldBack);
-        EXPECT_TRUE(form->CorruptCommand1->picture().toImage() == form->CorruptCommand2.up.toImage());
+        EXPECT_EQ(mainWindow->cursor().shape(), Qt::ArrowCursor) << "the hourglass stayed";
+        EXPECT_EQ(BackColour(mainWindow->matchList), kFieldBack);
+        EXPECT_TRUE(mainWindow->corruptMenuButton->picture().toImage() == mainWindow->corruptMenuButtonPictures.up.toImage());
     }
     std::vector<MatchRecord> realRecords() const {
         std::vector<MatchRecord> real;
-        for (const MatchRecord& r : form->Matches.records)
+        for (const MatchRecord& r : mainWindow->matches.records)
             if (!(r == MatchRecord{})) real.push_back(r);
         return real;
     }
@@ -58,25 +61,25 @@ TEST_F(CorruptTest, AListingRunReplacesCountsAndRecords) {
     rom[10] = rom[11] = rom[12] = 0x41;
     openWindow(rom);
     setFields("0", "1F", "16705", "16962");  // search 4141, write 4242 upwards
-    choose(form->mnuCorrupt[0]);
+    choose(mainWindow->corruptAction);
 
     Bytes expected = rom;
     expected[10] = 0x42;
     expected[11] = 0x43;
     expected[12] = 0x42;
     EXPECT_EQ(fileBytes(), expected);
-    EXPECT_EQ(form->windowTitle(), "Kestrel - 2 matches!");
-    EXPECT_EQ(form->CorruptCommand1->Tag, "1");
-    EXPECT_EQ(module.RangeFirst, 1);
-    EXPECT_EQ(module.RangeLast, 31);
+    EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 2 matches!");
+    EXPECT_EQ(mainWindow->corruptMenuButton->Tag, "1");
+    EXPECT_EQ(session.RangeFirst, 1);
+    EXPECT_EQ(session.RangeLast, 31);
     const std::vector<MatchRecord> records = realRecords();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Address, 10);
     EXPECT_EQ(records[0].Value, 16962);
     EXPECT_EQ(records[1].Address, 11);
     EXPECT_EQ(records[1].Value, 16963);
-    EXPECT_GE(form->Matches.UpperBound(), 11);
-    EXPECT_EQ(module.image.RomImage.bytes(), rom) << "a run never changes the base image";
+    EXPECT_GE(mainWindow->matches.UpperBound(), 11);
+    EXPECT_EQ(session.image.RomImage.bytes(), rom) << "a run never changes the base image";
     expectIdleLook();
 }
 
@@ -85,40 +88,40 @@ TEST_F(CorruptTest, ANonListingRunChangesTheFileButRecordsNothing) {
     rom[10] = rom[11] = rom[12] = 0x41;
     openWindow(rom);
     setFields("0", "1F", "16705", "16962");
-    choose(form->mnuCorrupt[1]);
+    choose(mainWindow->corruptWithoutListAction);
 
     EXPECT_NE(fileBytes(), rom);
-    EXPECT_EQ(form->windowTitle(), "Kestrel - 2 matches!");
-    EXPECT_EQ(form->CorruptCommand1->Tag, "0");
+    EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 2 matches!");
+    EXPECT_EQ(mainWindow->corruptMenuButton->Tag, "0");
     EXPECT_TRUE(realRecords().empty());
-    EXPECT_EQ(form->Matches.UpperBound(), 11);
+    EXPECT_EQ(mainWindow->matches.UpperBound(), 11);
     expectIdleLook();
 }
 
 TEST_F(CorruptTest, ARunWithoutAListOrAPatternLeavesNoCheckMarkBehind) {
     Bytes rom(32, 0);
     rom[10] = rom[11] = 0x41;
-    const struct { const char* name; int corruptItem; int patternItem; } runs[] = {
-        {"no list", 1, -1},
-        {"pattern", 0, 3},  // Swap
+    const struct { const char* name; CorruptMenuItem corruptItem; int patternItem; } runs[] = {
+        {"no list", &MainWindow::corruptWithoutListAction, -1},
+        {"pattern", &MainWindow::corruptAction, 3},  // Swap
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
         openWindow(rom);
         setFields("0", "1F", "16705", "16962");
-        choose(form->mnuCorrupt[0]);
+        choose(mainWindow->corruptAction);
         ASSERT_EQ(realRecords().size(), 1u);
-        form->Matches.SetProtection(0, -1);  // address 10 checked
+        mainWindow->matches.SetProtection(0, -1);  // address 10 checked
 
-        if (run.patternItem >= 0) choose(form->mnuPatterns[static_cast<std::size_t>(run.patternItem)]);
-        choose(form->mnuCorrupt[static_cast<std::size_t>(run.corruptItem)]);
+        if (run.patternItem >= 0) choose(mainWindow->patternActions[static_cast<std::size_t>(run.patternItem)]);
+        choose((*mainWindow).*run.corruptItem);
         EXPECT_TRUE(realRecords().empty());
-        EXPECT_EQ(form->StoredList1->rowCount(), 0);
+        EXPECT_EQ(mainWindow->matchList->rowCount(), 0);
 
         // The next listing search protects nothing any more.
-        choose(form->mnuPatterns[0]);  // <None>
-        choose(form->mnuCorrupt[0]);
-        EXPECT_EQ(form->windowTitle(), "Kestrel - 1 matches!");
+        choose(mainWindow->patternActions[0]);  // <None>
+        choose(mainWindow->corruptAction);
+        EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 1 matches!");
         EXPECT_EQ(fileBytes()[10], 0x42);
     }
 }
@@ -148,13 +151,13 @@ TEST_F(CorruptTest, OptionsFromTheMenuReachTheRun) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         openWindow(row.rom);
-        if (row.oneByte) choose(form->mnuCorruptOptions[0]);
-        if (!row.increase) choose(form->mnuCorruptOptions[3]);
-        ASSERT_EQ(form->mnuCorruptOptions[0]->isChecked(), row.oneByte);
-        ASSERT_EQ(form->mnuCorruptOptions[3]->isChecked(), row.increase);
-        form->Check1->setValue(row.check1);
+        if (row.oneByte) choose(mainWindow->oneByteSearchAction);
+        if (!row.increase) choose(mainWindow->increaseEndResultsAction);
+        ASSERT_EQ(mainWindow->oneByteSearchAction->isChecked(), row.oneByte);
+        ASSERT_EQ(mainWindow->increaseEndResultsAction->isChecked(), row.increase);
+        mainWindow->extraValuePositionToggle->setValue(row.check1);
         setFields("0", "F", row.oneByte ? "52" : "4660", "43981", row.value);  // To ABCD
-        choose(form->mnuCorrupt[0]);
+        choose(mainWindow->corruptAction);
         EXPECT_EQ(fileBytes(), row.expected);
     }
 }
@@ -163,30 +166,30 @@ TEST_F(CorruptTest, ARefusedRangeShowsOopsAndChangesNothing) {
     const Bytes rom = countingBytes(64);
     openWindow(rom);
     setFields("20", "10", "5", "6");
-    choose(form->mnuCorrupt[0]);
+    choose(mainWindow->corruptAction);
 
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, "End address must be larger than starting point.");
     EXPECT_EQ(platform.messages[0].title, "Oops!");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(fileBytes(), rom);
-    EXPECT_EQ(form->windowTitle(), "Kestrel");
-    EXPECT_EQ(form->Text1->text(), "20");
-    EXPECT_EQ(form->Text2->text(), "10");
-    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(mainWindow->windowTitle(), "Kestrel");
+    EXPECT_EQ(mainWindow->startField->text(), "20");
+    EXPECT_EQ(mainWindow->endField->text(), "10");
+    EXPECT_EQ(mainWindow->cursor().shape(), Qt::ArrowCursor);
     // The list keeps the busy colour until a later run finishes.
-    EXPECT_EQ(BackColour(form->StoredList1), kWindowBack);
+    EXPECT_EQ(BackColour(mainWindow->matchList), kWindowBack);
     EXPECT_FALSE(platform.ended);
 }
 
 TEST_F(CorruptTest, TheRangeIsClampedToTheImageAndAnEmptyValueBecomesZero) {
     openWindow(countingBytes(64));
     setFields("10", "ffff", "200", "201", "");
-    choose(form->mnuCorrupt[0]);
-    EXPECT_EQ(form->Text2->text(), "3F");
-    EXPECT_EQ(form->Text3->text(), "0");
-    EXPECT_EQ(module.RangeLast, 63);
-    EXPECT_EQ(form->windowTitle(), "Kestrel - 0 matches!");
+    choose(mainWindow->corruptAction);
+    EXPECT_EQ(mainWindow->endField->text(), "3F");
+    EXPECT_EQ(mainWindow->extraValueField->text(), "0");
+    EXPECT_EQ(session.RangeLast, 63);
+    EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 0 matches!");
     EXPECT_EQ(fileBytes(), countingBytes(64));
 }
 
@@ -194,16 +197,16 @@ TEST_F(CorruptTest, ProtectedRecordsAreSkippedByTheNextRunEvenAfterRefresh) {
     Bytes rom(32, 0);
     rom[4] = rom[8] = rom[12] = 0x41;
     openWindow(rom);
-    choose(form->mnuCorruptOptions[0]);  // one byte
+    choose(mainWindow->oneByteSearchAction);  // one byte
     setFields("0", "1F", "65", "66");
-    choose(form->mnuCorrupt[0]);
+    choose(mainWindow->corruptAction);
     ASSERT_EQ(realRecords().size(), 3u);
-    form->Matches.SetProtection(1, -1);  // the record of address 8
+    mainWindow->matches.SetProtection(1, -1);  // the record of address 8
 
-    choose(form->mnuCorrupt[2]);  // Refresh keeps the records
+    choose(mainWindow->refreshAction);  // Refresh keeps the records
     EXPECT_EQ(fileBytes(), rom);
-    choose(form->mnuCorrupt[0]);
-    EXPECT_EQ(form->windowTitle(), "Kestrel - 2 matches!");
+    choose(mainWindow->corruptAction);
+    EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 2 matches!");
     const Bytes after = fileBytes();
     EXPECT_EQ(after[4], 0x42);
     EXPECT_EQ(after[8], 0x41);
@@ -243,47 +246,47 @@ TEST_F(CorruptTest, PatternRunsOverwriteTheRangeFromTheBaseImage) {
         openWindow(rom);
         // A listing run first, so there is a list for the pattern to empty.
         setFields("8", "D", "2569", "99");  // 09 0A at address 9
-        choose(form->mnuCorrupt[0]);
+        choose(mainWindow->corruptAction);
         ASSERT_FALSE(realRecords().empty());
-        form->HexEditor->setPlainText("0A0B");
+        mainWindow->hexView->setPlainText("0A0B");
 
-        if (row.oneByte) choose(form->mnuCorruptOptions[0]);
-        choose(form->mnuPatterns[static_cast<std::size_t>(row.pattern)]);
-        EXPECT_EQ(module.PatternIndex, row.pattern);
-        choose(form->mnuCorrupt[0]);
+        if (row.oneByte) choose(mainWindow->oneByteSearchAction);
+        choose(mainWindow->patternActions[static_cast<std::size_t>(row.pattern)]);
+        EXPECT_EQ(session.PatternIndex, row.pattern);
+        choose(mainWindow->corruptAction);
 
         const Bytes file = fileBytes();
         row.check(file);
         // Outside the range (addresses 8 to C) nothing changes.
         EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), Bytes(rom.begin(), rom.begin() + 8));
         EXPECT_EQ(Bytes(file.begin() + 13, file.end()), Bytes(rom.begin() + 13, rom.end()));
-        EXPECT_EQ(form->windowTitle(), "Kestrel - Pattern Completed!");
+        EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - Pattern Completed!");
         EXPECT_TRUE(realRecords().empty());
-        EXPECT_EQ(form->HexEditor->toPlainText(), "");
-        EXPECT_EQ(form->CorruptCommand1->Tag, "1");
+        EXPECT_EQ(mainWindow->hexView->toPlainText(), "");
+        EXPECT_EQ(mainWindow->corruptMenuButton->Tag, "1");
         expectIdleLook();
     }
 }
 
 TEST_F(CorruptTest, OptionClicksFlipTheirMarkOnceAndPatternsKeepExactlyOneChecked) {
     openWindow(countingBytes(64));
-    choose(form->mnuCorruptOptions[0]);
-    EXPECT_TRUE(form->mnuCorruptOptions[0]->isChecked());
-    choose(form->mnuCorruptOptions[3]);
-    choose(form->mnuCorruptOptions[3]);
-    EXPECT_TRUE(form->mnuCorruptOptions[3]->isChecked());
+    choose(mainWindow->oneByteSearchAction);
+    EXPECT_TRUE(mainWindow->oneByteSearchAction->isChecked());
+    choose(mainWindow->increaseEndResultsAction);
+    choose(mainWindow->increaseEndResultsAction);
+    EXPECT_TRUE(mainWindow->increaseEndResultsAction->isChecked());
 
     for (int pick : {2, 2, 0, 4}) {
-        choose(form->mnuPatterns[static_cast<std::size_t>(pick)]);
+        choose(mainWindow->patternActions[static_cast<std::size_t>(pick)]);
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(form->mnuPatterns[static_cast<std::size_t>(i)]->isChecked(), i == pick) << pick << " " << i;
-        EXPECT_EQ(module.PatternIndex, pick);
+            EXPECT_EQ(mainWindow->patternActions[static_cast<std::size_t>(i)]->isChecked(), i == pick) << pick << " " << i;
+        EXPECT_EQ(session.PatternIndex, pick);
     }
 }
 
 TEST_F(CorruptTest, OptionLooksFollowTheColourTable) {
     // The look of both groups after a sequence of menu choices, as the
-    // caption colour of "Change:" and of Check1, which tell the rest apart.
+    // caption colour of "Change:" and of extraValuePositionToggle, which tell the rest apart.
     enum Look { Active, Inactive };
     struct Row {
         const char* name;
@@ -307,30 +310,30 @@ TEST_F(CorruptTest, OptionLooksFollowTheColourTable) {
         SCOPED_TRACE(row.name);
         openWindow(countingBytes(64));
         for (const auto& [pattern, index] : row.clicks)
-            choose(pattern ? form->mnuPatterns[static_cast<std::size_t>(index)]
-                           : form->mnuCorruptOptions[static_cast<std::size_t>(index)]);
+            choose(pattern ? mainWindow->patternActions[static_cast<std::size_t>(index)]
+                           : index == 0 ? mainWindow->oneByteSearchAction : mainWindow->increaseEndResultsAction);
 
         const Rgb changeInk = row.changeTo == Active ? kActive : kInactive;
         const Rgb changeBack = row.changeTo == Active ? kFieldBack : kWindowBack;
-        EXPECT_EQ(ForeColour(form->Label6[2]), changeInk);
-        EXPECT_EQ(ForeColour(form->Label6[3]), changeInk);
-        EXPECT_EQ(BackColour(form->Text4), changeBack);
-        EXPECT_EQ(BackColour(form->Text5), changeBack);
+        EXPECT_EQ(ForeColour(mainWindow->findCaption), changeInk);
+        EXPECT_EQ(ForeColour(mainWindow->replaceCaption), changeInk);
+        EXPECT_EQ(BackColour(mainWindow->findValueField), changeBack);
+        EXPECT_EQ(BackColour(mainWindow->replaceValueField), changeBack);
         if (row.changeTo == Inactive) {
             // The reversed-hex labels vanish in the window's background.
-            EXPECT_EQ(ForeColour(form->Label4), kWindowBack);
-            EXPECT_EQ(ForeColour(form->Label5), kWindowBack);
+            EXPECT_EQ(ForeColour(mainWindow->findValueBytes), kWindowBack);
+            EXPECT_EQ(ForeColour(mainWindow->replaceValueBytes), kWindowBack);
         }
 
         const Rgb extraInk = row.extra == Active ? kActive : kInactive;
         const Rgb extraBack = row.extra == Active ? kFieldBack : kWindowBack;
-        EXPECT_EQ(ForeColour(form->Check1), extraInk);
-        EXPECT_EQ(BackColour(form->Text3), extraBack);
+        EXPECT_EQ(ForeColour(mainWindow->extraValuePositionToggle), extraInk);
+        EXPECT_EQ(BackColour(mainWindow->extraValueField), extraBack);
         if (row.extra == Inactive) {
-            EXPECT_EQ(ForeColour(form->Label3), kWindowBack);
+            EXPECT_EQ(ForeColour(mainWindow->extraValueBytes), kWindowBack);
         }
         // The look never disables a field.
-        EXPECT_TRUE(form->Text3->isEnabled() && form->Text4->isEnabled() && form->Text5->isEnabled());
+        EXPECT_TRUE(mainWindow->extraValueField->isEnabled() && mainWindow->findValueField->isEnabled() && mainWindow->replaceValueField->isEnabled());
     }
 }
 
@@ -338,18 +341,18 @@ TEST_F(CorruptTest, RefreshPutsTheBaseImageBackAndEmptiesTheListAndTheHexWindow)
     const Bytes rom = countingBytes(64);
     openWindow(rom);
     setFields("0", "3F", "5396", "99");  // 14 15 at address 20
-    choose(form->mnuCorrupt[0]);
+    choose(mainWindow->corruptAction);
     ASSERT_NE(fileBytes(), rom);
-    form->StoredList1->appendRow("$000014");
-    form->HexEditor->setPlainText("14151617");
-    form->HexEditor->Tag = "20";
+    mainWindow->matchList->appendRow("$000014");
+    mainWindow->hexView->setPlainText("14151617");
+    mainWindow->hexView->Tag = "20";
 
-    choose(form->mnuCorrupt[2]);
+    choose(mainWindow->refreshAction);
     EXPECT_EQ(fileBytes(), rom);
-    EXPECT_EQ(form->StoredList1->count(), 0);
-    EXPECT_EQ(form->windowTitle(), QString::fromStdString(workingFile));
-    EXPECT_EQ(form->HexEditor->toPlainText(), "");
-    EXPECT_EQ(form->HexEditor->Tag, "");
+    EXPECT_EQ(mainWindow->matchList->count(), 0);
+    EXPECT_EQ(mainWindow->windowTitle(), QString::fromStdString(workingFile));
+    EXPECT_EQ(mainWindow->hexView->toPlainText(), "");
+    EXPECT_EQ(mainWindow->hexView->Tag, "");
     EXPECT_FALSE(realRecords().empty()) << "the records stay";
     expectIdleLook();
 }
@@ -358,12 +361,12 @@ TEST_F(CorruptTest, ARefreshThatCannotRestoreTheFileSaysItStillHoldsTheRunsBytes
     const Bytes rom = countingBytes(64);
     openWindow(rom);
     setFields("0", "3F", "5396", "99");
-    choose(form->mnuCorrupt[0]);
+    choose(mainWindow->corruptAction);
     ASSERT_NE(fileBytes(), rom);
     std::filesystem::remove(workingFile);
     std::filesystem::create_directory(workingFile);  // the write-back must fail
 
-    choose(form->mnuCorrupt[2]);
+    choose(mainWindow->refreshAction);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
               "A \"File replaced while Kestrel had it open\" error has occured in \"mnuCorrupt_Click\".\r\n\r\n"
@@ -377,15 +380,15 @@ TEST_F(CorruptTest, SaveMakesTheFilesContentTheNewBaseImage) {
     const Bytes rom = countingBytes(64);
     openWindow(rom);
     setFields("0", "3F", "5396", "99");  // 14 15 at address 20
-    choose(form->mnuCorrupt[0]);
+    choose(mainWindow->corruptAction);
     const Bytes corrupted = fileBytes();
     ASSERT_EQ(corrupted[20], 99);
 
-    choose(form->mnuCorrupt[7]);
-    EXPECT_EQ(module.image.RomImage.bytes(), corrupted);
+    choose(mainWindow->adoptFileContentAction);
+    EXPECT_EQ(session.image.RomImage.bytes(), corrupted);
     // The next run starts from the saved bytes: 20 is gone, so nothing is replaced.
-    choose(form->mnuCorrupt[0]);
-    EXPECT_EQ(form->windowTitle(), "Kestrel - 0 matches!");
+    choose(mainWindow->corruptAction);
+    EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 0 matches!");
     EXPECT_EQ(fileBytes(), corrupted);
 }
 
@@ -393,10 +396,10 @@ TEST_F(CorruptTest, OpenStartsAFreshInstanceAndEndsWithoutWritingAnything) {
     const Bytes rom = countingBytes(64);
     openWindow(rom);
     setFields("0", "3F", "5396", "99");  // 14 15 at address 20
-    choose(form->mnuCorrupt[0]);
+    choose(mainWindow->corruptAction);
     const Bytes corrupted = fileBytes();
 
-    choose(form->mnuCorrupt[6]);
+    choose(mainWindow->openAnotherFileAction);
     EXPECT_EQ(platform.newInstances, 1);
     EXPECT_TRUE(platform.ended);
     EXPECT_EQ(platform.exitCode, 0);
@@ -404,9 +407,9 @@ TEST_F(CorruptTest, OpenStartsAFreshInstanceAndEndsWithoutWritingAnything) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
-// "&Open" (6) and "&Save" (7) give up the original as loaded: the first of
-// them in a session keeps it in the kept folder.
-class CorruptKeptTest : public CorruptTest, public ::testing::WithParamInterface<int> {
+// "&Open" and "&Save" give up the original as loaded: the first of them in a
+// session keeps it in the kept folder.
+class CorruptKeptTest : public CorruptTest, public ::testing::WithParamInterface<CorruptMenuItem> {
 protected:
     void SetUp() override { EmptyKeptFolder(); }
     void TearDown() override { EmptyKeptFolder(); }
@@ -415,12 +418,12 @@ protected:
     Bytes openAndRun(const Bytes& rom) {
         openWindow(rom);
         setFields("0", "3F", "5396", "99");
-        choose(form->mnuCorrupt[0]);
+        choose(mainWindow->corruptAction);
         return fileBytes();
     }
-    void expectStepTaken(int item, const Bytes& fileContent) {
-        if (item == 7) {
-            EXPECT_EQ(module.image.RomImage.bytes(), fileContent);
+    void expectStepTaken(CorruptMenuItem item, const Bytes& fileContent) {
+        if (item == &MainWindow::adoptFileContentAction) {
+            EXPECT_EQ(session.image.RomImage.bytes(), fileContent);
         } else {
             EXPECT_EQ(platform.newInstances, 1);
             EXPECT_TRUE(platform.ended);
@@ -434,9 +437,9 @@ protected:
 TEST_P(CorruptKeptTest, TheOriginalAsLoadedIsKeptBeforeTheStep) {
     const Bytes rom = countingBytes(64);
     const Bytes corrupted = openAndRun(rom);
-    const QString caption = form->windowTitle();
+    const QString caption = mainWindow->windowTitle();
 
-    choose(form->mnuCorrupt[GetParam()]);
+    choose((*mainWindow).*GetParam());
     const std::vector<std::string> kept = KeptFiles();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_TRUE(QString::fromStdString(kept[0]).contains(QRegularExpression("/GAME\\.original-\\d{8}-\\d{6}\\.SMC$")))
@@ -445,7 +448,7 @@ TEST_P(CorruptKeptTest, TheOriginalAsLoadedIsKeptBeforeTheStep) {
     EXPECT_EQ(modeOf(kept[0]), 0600u);
     // Nothing on screen tells of it.
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_EQ(mainWindow->windowTitle(), caption);
     expectStepTaken(GetParam(), corrupted);
     EXPECT_EQ(fileBytes(), corrupted);
 }
@@ -456,29 +459,29 @@ TEST_P(CorruptKeptTest, AKeptFolderThatCannotBeWrittenRefusesTheStepWithOneLine)
     ASSERT_FALSE(MakeStateFolder().empty());
     writeBytes(KeptOriginalsFolderPath(), {0});  // a file where the kept folder goes
 
-    choose(form->mnuCorrupt[GetParam()]);
+    choose((*mainWindow).*GetParam());
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, KeptFolderBlockedMessage());
     EXPECT_EQ(platform.messages[0].title, "Kestrel: Original Not Kept");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(fileBytes(), corrupted);
-    EXPECT_EQ(module.image.RomImage.bytes(), rom);
+    EXPECT_EQ(session.image.RomImage.bytes(), rom);
     EXPECT_FALSE(platform.ended) << "a refusal is no failure";
     EXPECT_EQ(platform.newInstances, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("GAME .SMC"))) << "nor a rescue";
 
     // Once the kept folder can be made, the same step keeps the original and goes ahead.
     std::filesystem::remove(KeptOriginalsFolderPath());
-    choose(form->mnuCorrupt[GetParam()]);
+    choose((*mainWindow).*GetParam());
     ASSERT_EQ(KeptFiles().size(), 1u);
     EXPECT_EQ(readBytes(KeptFiles()[0]), rom);
     EXPECT_EQ(platform.messages.size(), 1u);
     expectStepTaken(GetParam(), corrupted);
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenAndSave, CorruptKeptTest, ::testing::Values(6, 7),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 6 ? "Open" : "Save");
+INSTANTIATE_TEST_SUITE_P(OpenAndSave, CorruptKeptTest, ::testing::Values(&MainWindow::openAnotherFileAction, &MainWindow::adoptFileContentAction),
+                         [](const ::testing::TestParamInfo<CorruptMenuItem>& info) {
+                             return std::string(info.param == &MainWindow::openAnotherFileAction ? "Open" : "Save");
                          });
 
 TEST_F(CorruptTest, AnOriginalIsKeptOnceWhateverTheSavesAndSessions) {
@@ -486,27 +489,27 @@ TEST_F(CorruptTest, AnOriginalIsKeptOnceWhateverTheSavesAndSessions) {
     const Bytes rom = countingBytes(64);
     openWindow(rom);
     setFields("0", "3F", "5396", "99");  // 14 15 at address 20
-    choose(form->mnuCorrupt[0]);
-    choose(form->mnuCorrupt[7]);
+    choose(mainWindow->corruptAction);
+    choose(mainWindow->adoptFileContentAction);
     const std::vector<std::string> kept = KeptFiles();
     ASSERT_EQ(kept.size(), 1u);
 
     // A later Save gives up only what the first one adopted: nothing more is kept.
     setFields("0", "3F", "6424", "77");  // 18 19 at address 24
-    choose(form->mnuCorrupt[0]);
+    choose(mainWindow->corruptAction);
     const Bytes twice = fileBytes();
     ASSERT_EQ(twice[24], 77);
-    choose(form->mnuCorrupt[7]);
-    EXPECT_EQ(module.image.RomImage.bytes(), twice);
+    choose(mainWindow->adoptFileContentAction);
+    EXPECT_EQ(session.image.RomImage.bytes(), twice);
     EXPECT_EQ(KeptFiles(), kept);
     EXPECT_EQ(readBytes(kept[0]), rom);
 
     // Another session on the same original finds it kept already.
-    form.reset();
+    mainWindow.reset();
     openWindow(rom, "OTHER.BIN");
     setFields("0", "3F", "5396", "99");
-    choose(form->mnuCorrupt[0]);
-    choose(form->mnuCorrupt[7]);
+    choose(mainWindow->corruptAction);
+    choose(mainWindow->adoptFileContentAction);
     EXPECT_EQ(KeptFiles(), kept);
     EXPECT_TRUE(platform.messages.empty());
     EmptyKeptFolder();
@@ -514,41 +517,41 @@ TEST_F(CorruptTest, AnOriginalIsKeptOnceWhateverTheSavesAndSessions) {
 
 TEST_F(CorruptTest, EntriesThatOpenSubmenusKeepTheButtonPressedLooking) {
     openWindow(countingBytes(64));
-    form->CorruptCommand1_MouseDown();
-    form->mnuCorruptChoices->hide();
+    mainWindow->onCorruptMenuButtonPressed();
+    mainWindow->corruptMenu->hide();
     for (int index : {3, 4, 5}) {
-        form->mnuCorrupt_Click(index);
-        EXPECT_TRUE(form->CorruptCommand1->picture().toImage() == form->CorruptCommand2.down.toImage()) << index;
+        mainWindow->chooseCorruptMenuItem(index);
+        EXPECT_TRUE(mainWindow->corruptMenuButton->picture().toImage() == mainWindow->corruptMenuButtonPictures.down.toImage()) << index;
     }
-    form->mnuCorruptOptions_Click(1);
-    form->mnuCorruptOptions_Click(2);
-    EXPECT_FALSE(form->mnuCorruptOptions[0]->isChecked());
-    EXPECT_TRUE(form->mnuCorruptOptions[3]->isChecked());
+    mainWindow->chooseRunOption(1);
+    mainWindow->chooseRunOption(2);
+    EXPECT_FALSE(mainWindow->oneByteSearchAction->isChecked());
+    EXPECT_TRUE(mainWindow->increaseEndResultsAction->isChecked());
 }
 
 TEST_F(CorruptTest, RangeButtonsShiftTheRangeByItsWidth) {
     openWindow(countingBytes(0x26));  // highest address 25
-    form->Text1->setText("10");
-    form->Text2->setText("20");
-    QTest::mouseClick(form->RangeCommand1[1], Qt::LeftButton);
-    EXPECT_EQ(form->Text1->text(), "20");
-    EXPECT_EQ(form->Text2->text(), "25");
-    QTest::mouseClick(form->RangeCommand1[0], Qt::LeftButton);
-    EXPECT_EQ(form->Text1->text(), "1B");
-    EXPECT_EQ(form->Text2->text(), "20");
+    mainWindow->startField->setText("10");
+    mainWindow->endField->setText("20");
+    QTest::mouseClick(mainWindow->rangeShiftButtons[1], Qt::LeftButton);
+    EXPECT_EQ(mainWindow->startField->text(), "20");
+    EXPECT_EQ(mainWindow->endField->text(), "25");
+    QTest::mouseClick(mainWindow->rangeShiftButtons[0], Qt::LeftButton);
+    EXPECT_EQ(mainWindow->startField->text(), "1B");
+    EXPECT_EQ(mainWindow->endField->text(), "20");
     // A right-button click is no click.
-    QTest::mouseClick(form->RangeCommand1[0], Qt::RightButton);
-    EXPECT_EQ(form->Text1->text(), "1B");
+    QTest::mouseClick(mainWindow->rangeShiftButtons[0], Qt::RightButton);
+    EXPECT_EQ(mainWindow->startField->text(), "1B");
 }
 
 TEST_F(CorruptTest, ABadPatternIndexFailsUnderItsNameAfterUncheckingAll) {
     openWindow(countingBytes(64));
-    form->mnuPatterns_Click(7);
+    mainWindow->choosePattern(7);
     EXPECT_TRUE(platform.ended);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].text.find("\"mnuPatterns_Click\""), std::string::npos);
-    EXPECT_EQ(module.PatternIndex, 7);
-    for (QAction* item : form->mnuPatterns) EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(session.PatternIndex, 7);
+    for (QAction* item : mainWindow->patternActions) EXPECT_FALSE(item->isChecked());
 }
 
 TEST_F(CorruptTest, ARunThatFindsNothingStillPutsTheBaseImageBack) {
@@ -556,23 +559,23 @@ TEST_F(CorruptTest, ARunThatFindsNothingStillPutsTheBaseImageBack) {
     rom[20] = 0x41;
     openWindow(rom);
     setFields("0", "3F", "65", "66");
-    form->mnuCorruptOptions_Click(0);  // 1-byte search
-    choose(form->mnuCorrupt[0]);
+    mainWindow->chooseRunOption(0);  // 1-byte search
+    choose(mainWindow->corruptAction);
     ASSERT_NE(fileBytes(), rom);
 
     setFields("0", "3F", "7", "66");  // no byte 07 anywhere
-    choose(form->mnuCorrupt[0]);
+    choose(mainWindow->corruptAction);
     EXPECT_EQ(fileBytes(), rom) << "the previous run's bytes stayed";
-    EXPECT_EQ(form->windowTitle(), "Kestrel - 0 matches!");
+    EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 0 matches!");
 
-    choose(form->mnuCorrupt[0]);  // back to a corrupted file ...
-    form->Text4->setText("65");
-    choose(form->mnuCorrupt[0]);
+    choose(mainWindow->corruptAction);  // back to a corrupted file ...
+    mainWindow->findValueField->setText("65");
+    choose(mainWindow->corruptAction);
     setFields("3F", "FFFF", "65", "66");  // ... then a range clamped to nothing
-    choose(form->mnuCorrupt[0]);
-    EXPECT_EQ(form->Text2->text(), "3F");
+    choose(mainWindow->corruptAction);
+    EXPECT_EQ(mainWindow->endField->text(), "3F");
     EXPECT_EQ(fileBytes(), rom);
-    EXPECT_EQ(form->windowTitle(), "Kestrel - 0 matches!");
+    EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 0 matches!");
 }
 
 TEST_F(CorruptTest, AFailingRunIsReportedUnderItsHandlersNameAndRescuesTheImage) {
@@ -583,11 +586,11 @@ TEST_F(CorruptTest, AFailingRunIsReportedUnderItsHandlersNameAndRescuesTheImage)
     for (const auto& c : cases) {
         const Bytes rom = countingBytes(64);
         openWindow(rom);
-        form->mnuPatterns_Click(c.pattern);
+        mainWindow->choosePattern(c.pattern);
         setFields("0", "3F", "5", "6");
         std::filesystem::remove(workingFile);
         std::filesystem::create_directory(workingFile);  // the run's write must fail
-        choose(form->mnuCorrupt[0]);
+        choose(mainWindow->corruptAction);
 
         ASSERT_EQ(platform.messages.size(), 1u) << c.nameString;
         EXPECT_EQ(platform.messages[0].title, "Small Oops!");
@@ -597,29 +600,29 @@ TEST_F(CorruptTest, AFailingRunIsReportedUnderItsHandlersNameAndRescuesTheImage)
                       "\" still holds other bytes; the original is saved as \"" + dir.file("GAME .SMC") + "\".");
         EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
         EXPECT_TRUE(platform.ended);
-        EXPECT_EQ(form->windowTitle().toStdString(), module.image.workingFilePath()) << "no count after a failed write";
+        EXPECT_EQ(mainWindow->windowTitle().toStdString(), session.image.workingFilePath()) << "no count after a failed write";
 
         std::filesystem::remove(workingFile);
         std::filesystem::remove(dir.file("GAME .SMC"));
         platform.messages.clear();
         platform.ended = false;
-        form.reset();
+        mainWindow.reset();
     }
 }
 
 TEST_F(CorruptTest, OpeningTheOptionsSubmenuKeepsTheButtonPressedAndPatternsChangesNothing) {
     openWindow(countingBytes(64));
-    form->CorruptCommand1->setPicture(form->CorruptCommand2.up);
-    emit form->mnuCorruptOptionsMenu->aboutToShow();
-    EXPECT_TRUE(form->CorruptCommand1->picture().toImage() == form->CorruptCommand2.down.toImage());
+    mainWindow->corruptMenuButton->setPicture(mainWindow->corruptMenuButtonPictures.up);
+    emit mainWindow->runOptionsMenu->aboutToShow();
+    EXPECT_TRUE(mainWindow->corruptMenuButton->picture().toImage() == mainWindow->corruptMenuButtonPictures.down.toImage());
 
-    const bool oneByte = form->mnuCorruptOptions[0]->isChecked();
-    const bool increase = form->mnuCorruptOptions[3]->isChecked();
-    emit form->mnuPatternsMenu->aboutToShow();
-    EXPECT_TRUE(form->CorruptCommand1->picture().toImage() == form->CorruptCommand2.down.toImage());
-    EXPECT_EQ(form->mnuCorruptOptions[0]->isChecked(), oneByte);
-    EXPECT_EQ(form->mnuCorruptOptions[3]->isChecked(), increase);
-    EXPECT_TRUE(form->mnuPatterns[0]->isChecked());
+    const bool oneByte = mainWindow->oneByteSearchAction->isChecked();
+    const bool increase = mainWindow->increaseEndResultsAction->isChecked();
+    emit mainWindow->patternsMenu->aboutToShow();
+    EXPECT_TRUE(mainWindow->corruptMenuButton->picture().toImage() == mainWindow->corruptMenuButtonPictures.down.toImage());
+    EXPECT_EQ(mainWindow->oneByteSearchAction->isChecked(), oneByte);
+    EXPECT_EQ(mainWindow->increaseEndResultsAction->isChecked(), increase);
+    EXPECT_TRUE(mainWindow->patternActions[0]->isChecked());
     EXPECT_TRUE(platform.messages.empty());
 }
 

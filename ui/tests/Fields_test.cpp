@@ -32,7 +32,7 @@ TEST(FilterKeysTest, PassesRewritesOrDropsEachCodeByMode) {
     };
     for (const Row& row : rows) {
         std::int16_t key = static_cast<std::int16_t>(row.key);
-        const std::int16_t returned = FilterKeys(key, row.hex);
+        const std::int16_t returned = FilterKey(key, row.hex);
         EXPECT_EQ(key, row.expected) << "key " << row.key << " hex " << row.hex;
         EXPECT_EQ(returned, row.expected) << "key " << row.key << " hex " << row.hex;
     }
@@ -64,67 +64,67 @@ TEST_F(FieldsTest, TypedCharactersReachEachFieldAsItsModeAllows) {
         const char* result;
     };
     const Row rows[] = {
-        {"hex letters become capitals", &MainWindow::Text1, "", "a1b2", "A1B2"},
-        {"no letter beyond F, blank or sign", &MainWindow::Text1, "", "g -+x", ""},
-        {"End takes hex as Start does", &MainWindow::Text2, "", "fF09", "FF09"},
-        {"Start takes six characters", &MainWindow::Text1, "", "1234567", "123456"},
-        {"no letters in a value", &MainWindow::Text4, "", "aA1bB2", "12"},
-        {"a value takes five characters", &MainWindow::Text4, "", "123456", "12345"},
-        {"To like Change", &MainWindow::Text5, "", "9f8e7", "987"},
-        {"Value like Change", &MainWindow::Text3, "", "c42.5", "425"},
-        {"Backspace passes", &MainWindow::Text4, "123", "\b\b4", "14"},
-        {"Backspace in hex mode", &MainWindow::Text2, "ABC", "\bd", "ABD"},
+        {"hex letters become capitals", &MainWindow::startField, "", "a1b2", "A1B2"},
+        {"no letter beyond F, blank or sign", &MainWindow::startField, "", "g -+x", ""},
+        {"End takes hex as Start does", &MainWindow::endField, "", "fF09", "FF09"},
+        {"Start takes six characters", &MainWindow::startField, "", "1234567", "123456"},
+        {"no letters in a value", &MainWindow::findValueField, "", "aA1bB2", "12"},
+        {"a value takes five characters", &MainWindow::findValueField, "", "123456", "12345"},
+        {"To like Change", &MainWindow::replaceValueField, "", "9f8e7", "987"},
+        {"Value like Change", &MainWindow::extraValueField, "", "c42.5", "425"},
+        {"Backspace passes", &MainWindow::findValueField, "123", "\b\b4", "14"},
+        {"Backspace in hex mode", &MainWindow::endField, "ABC", "\bd", "ABD"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        LimitedField* field = (*form).*row.field;
+        LimitedField* field = (*mainWindow).*row.field;
         typeInto(field, row.start, row.typed);
         EXPECT_EQ(field->text(), row.result);
     }
 }
 
 TEST_F(FieldsTest, EnterEscapeAndControlLettersAreDroppedWhileEditingKeysStillWork) {
-    typeInto(form->Text3, "12", "3");
-    QTest::keyClick(form->Text3, Qt::Key_Return);
-    QTest::keyClick(form->Text3, Qt::Key_Escape);
+    typeInto(mainWindow->extraValueField, "12", "3");
+    QTest::keyClick(mainWindow->extraValueField, Qt::Key_Return);
+    QTest::keyClick(mainWindow->extraValueField, Qt::Key_Escape);
     // Ctrl+Z would undo the "3"; its control code never reaches the field.
-    QTest::keyClick(form->Text3, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form->Text3->text(), "123");
+    QTest::keyClick(mainWindow->extraValueField, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(mainWindow->extraValueField->text(), "123");
 
     // Ctrl+H types Backspace's code and acts as Backspace.
-    QTest::keyClick(form->Text3, Qt::Key_H, Qt::ControlModifier);
-    EXPECT_EQ(form->Text3->text(), "12");
-    QTest::keyClicks(form->Text3, "3");
+    QTest::keyClick(mainWindow->extraValueField, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(mainWindow->extraValueField->text(), "12");
+    QTest::keyClicks(mainWindow->extraValueField, "3");
 
     // Keys that type no character are not filtered.
-    QTest::keyClick(form->Text3, Qt::Key_Home);
-    QTest::keyClick(form->Text3, Qt::Key_Delete);
-    QTest::keyClick(form->Text3, Qt::Key_Right);
-    QTest::keyClick(form->Text3, Qt::Key_9);
-    EXPECT_EQ(form->Text3->text(), "293");
+    QTest::keyClick(mainWindow->extraValueField, Qt::Key_Home);
+    QTest::keyClick(mainWindow->extraValueField, Qt::Key_Delete);
+    QTest::keyClick(mainWindow->extraValueField, Qt::Key_Right);
+    QTest::keyClick(mainWindow->extraValueField, Qt::Key_9);
+    EXPECT_EQ(mainWindow->extraValueField->text(), "293");
 }
 
 TEST_F(FieldsTest, FocusingAFieldSetsItsModeAndSelectsItsText) {
-    focus(form->Text5);
-    EXPECT_FALSE(module.HexDigitsAllowed);
-    EXPECT_EQ(form->Text5->selectedText(), "0");
+    focus(mainWindow->replaceValueField);
+    EXPECT_FALSE(session.HexDigitsAllowed);
+    EXPECT_EQ(mainWindow->replaceValueField->selectedText(), "0");
     // The first digit typed replaces the whole text.
-    QTest::keyClick(form->Text5, Qt::Key_7);
-    EXPECT_EQ(form->Text5->text(), "7");
+    QTest::keyClick(mainWindow->replaceValueField, Qt::Key_7);
+    EXPECT_EQ(mainWindow->replaceValueField->text(), "7");
 
     // Controls without a mode of their own keep the last field's mode.
-    for (QWidget* control : std::initializer_list<QWidget*>{form->StoredList1, form->Check1}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{mainWindow->matchList, mainWindow->extraValuePositionToggle}) {
         focus(control);
-        EXPECT_FALSE(module.HexDigitsAllowed);
+        EXPECT_FALSE(session.HexDigitsAllowed);
     }
-    focus(form->Text2);
-    EXPECT_TRUE(module.HexDigitsAllowed);
-    focus(form->StoredList1);
-    EXPECT_TRUE(module.HexDigitsAllowed);
+    focus(mainWindow->endField);
+    EXPECT_TRUE(session.HexDigitsAllowed);
+    focus(mainWindow->matchList);
+    EXPECT_TRUE(session.HexDigitsAllowed);
 
-    focus(form->Text4);
-    focus(form->HexEditor);
-    EXPECT_TRUE(module.HexDigitsAllowed);
+    focus(mainWindow->findValueField);
+    focus(mainWindow->hexView);
+    EXPECT_TRUE(session.HexDigitsAllowed);
 }
 
 TEST_F(FieldsTest, TextFromAnInputMethodPassesTheKeyFilterCharacterByCharacter) {
@@ -133,12 +133,12 @@ TEST_F(FieldsTest, TextFromAnInputMethodPassesTheKeyFilterCharacterByCharacter) 
         const char* committed;
         const char* result;
     } rows[] = {
-        {&MainWindow::Text4, "1\u00e2x2", "12"},
-        {&MainWindow::Text1, "a\u00e25", "A5"},
-        {&MainWindow::Text3, "123456", "12345"},
+        {&MainWindow::findValueField, "1\u00e2x2", "12"},
+        {&MainWindow::startField, "a\u00e25", "A5"},
+        {&MainWindow::extraValueField, "123456", "12345"},
     };
     for (const auto& row : rows) {
-        LimitedField* field = (*form).*row.field;
+        LimitedField* field = (*mainWindow).*row.field;
         focus(field);
         field->setText("");
         QInputMethodEvent composed;
@@ -149,50 +149,50 @@ TEST_F(FieldsTest, TextFromAnInputMethodPassesTheKeyFilterCharacterByCharacter) 
 }
 
 TEST_F(FieldsTest, AClickIntoAFieldLeavesItsTextSelectedForTheFirstDigit) {
-    form->Text5->setText("300");
-    focus(form->Text4);
-    QTest::mouseClick(form->Text5, Qt::LeftButton, {}, QPoint(10, form->Text5->height() / 2));
-    ASSERT_EQ(QApplication::focusWidget(), form->Text5);
-    EXPECT_EQ(form->Text5->selectedText(), "300");
-    QTest::keyClick(form->Text5, Qt::Key_7);
-    EXPECT_EQ(form->Text5->text(), "7");
+    mainWindow->replaceValueField->setText("300");
+    focus(mainWindow->findValueField);
+    QTest::mouseClick(mainWindow->replaceValueField, Qt::LeftButton, {}, QPoint(10, mainWindow->replaceValueField->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), mainWindow->replaceValueField);
+    EXPECT_EQ(mainWindow->replaceValueField->selectedText(), "300");
+    QTest::keyClick(mainWindow->replaceValueField, Qt::Key_7);
+    EXPECT_EQ(mainWindow->replaceValueField->text(), "7");
 
     // Once the field has the focus, a click just places the cursor.
-    form->Text5->selectAll();
-    QTest::mouseClick(form->Text5, Qt::LeftButton, {}, QPoint(10, form->Text5->height() / 2));
-    EXPECT_FALSE(form->Text5->hasSelectedText());
+    mainWindow->replaceValueField->selectAll();
+    QTest::mouseClick(mainWindow->replaceValueField, Qt::LeftButton, {}, QPoint(10, mainWindow->replaceValueField->height() / 2));
+    EXPECT_FALSE(mainWindow->replaceValueField->hasSelectedText());
 }
 
 TEST_F(FieldsTest, TheHexEditorTakesNoTypingOfItsOwn) {
-    focus(form->HexEditor);
-    QTest::keyClicks(form->HexEditor, "12ab zz");
-    QTest::keyClick(form->HexEditor, Qt::Key_Return);
-    EXPECT_EQ(form->HexEditor->toPlainText(), "");
+    focus(mainWindow->hexView);
+    QTest::keyClicks(mainWindow->hexView, "12ab zz");
+    QTest::keyClick(mainWindow->hexView, Qt::Key_Return);
+    EXPECT_EQ(mainWindow->hexView->toPlainText(), "");
 }
 
 TEST_F(FieldsTest, TextsPutInByKestrelAreShownWholeAndCanOnlyShrinkByTyping) {
-    form->Text2->setText("FFFFFFFE");
-    form->Text3->setText("-2147483648");
-    EXPECT_EQ(form->Text2->text(), "FFFFFFFE");
-    EXPECT_EQ(form->Text3->text(), "-2147483648");
+    mainWindow->endField->setText("FFFFFFFE");
+    mainWindow->extraValueField->setText("-2147483648");
+    EXPECT_EQ(mainWindow->endField->text(), "FFFFFFFE");
+    EXPECT_EQ(mainWindow->extraValueField->text(), "-2147483648");
 
-    focus(form->Text2);
-    form->Text2->end(false);
-    QTest::keyClick(form->Text2, Qt::Key_A);
-    EXPECT_EQ(form->Text2->text(), "FFFFFFFE");
-    QTest::keyClick(form->Text2, Qt::Key_Backspace);
-    EXPECT_EQ(form->Text2->text(), "FFFFFFF");
+    focus(mainWindow->endField);
+    mainWindow->endField->end(false);
+    QTest::keyClick(mainWindow->endField, Qt::Key_A);
+    EXPECT_EQ(mainWindow->endField->text(), "FFFFFFFE");
+    QTest::keyClick(mainWindow->endField, Qt::Key_Backspace);
+    EXPECT_EQ(mainWindow->endField->text(), "FFFFFFF");
 
     // Typing over a selection would keep the text past the limit: refused.
-    form->Text2->setSelection(6, 1);
-    QTest::keyClick(form->Text2, Qt::Key_A);
-    EXPECT_EQ(form->Text2->text(), "FFFFFFF");
-    form->Text2->setSelection(0, 2);
-    QTest::keyClick(form->Text2, Qt::Key_1);
-    EXPECT_EQ(form->Text2->text(), "1FFFFF") << "a result within the limit is typed as usual";
-    form->Text2->end(false);
-    QTest::keyClick(form->Text2, Qt::Key_2);
-    EXPECT_EQ(form->Text2->text(), "1FFFFF");
+    mainWindow->endField->setSelection(6, 1);
+    QTest::keyClick(mainWindow->endField, Qt::Key_A);
+    EXPECT_EQ(mainWindow->endField->text(), "FFFFFFF");
+    mainWindow->endField->setSelection(0, 2);
+    QTest::keyClick(mainWindow->endField, Qt::Key_1);
+    EXPECT_EQ(mainWindow->endField->text(), "1FFFFF") << "a result within the limit is typed as usual";
+    mainWindow->endField->end(false);
+    QTest::keyClick(mainWindow->endField, Qt::Key_2);
+    EXPECT_EQ(mainWindow->endField->text(), "1FFFFF");
 }
 
 TEST_F(FieldsTest, ReversedHexLabelsShowTheValueLowByteFirst) {
@@ -208,8 +208,8 @@ TEST_F(FieldsTest, ReversedHexLabelsShowTheValueLowByteFirst) {
         LimitedField* field;
         QLabel* label;
     };
-    for (const Pair pair : {Pair{form->Text3, form->Label3}, Pair{form->Text4, form->Label4},
-                            Pair{form->Text5, form->Label5}}) {
+    for (const Pair pair : {Pair{mainWindow->extraValueField, mainWindow->extraValueBytes}, Pair{mainWindow->findValueField, mainWindow->findValueBytes},
+                            Pair{mainWindow->replaceValueField, mainWindow->replaceValueBytes}}) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.text);
             pair.label->clear();
@@ -218,8 +218,8 @@ TEST_F(FieldsTest, ReversedHexLabelsShowTheValueLowByteFirst) {
         }
     }
     // Typing renews the label too.
-    typeInto(form->Text4, "", "4660");
-    EXPECT_EQ(form->Label4->text(), "34 12");
+    typeInto(mainWindow->findValueField, "", "4660");
+    EXPECT_EQ(mainWindow->findValueBytes->text(), "34 12");
 }
 
 TEST_F(FieldsTest, ARightButtonPressAsksForHexAndPutsItsDecimalValueIn) {
@@ -232,7 +232,7 @@ TEST_F(FieldsTest, ARightButtonPressAsksForHexAndPutsItsDecimalValueIn) {
         {"1234", "4660", "34 12"}, {"ffff", "65535", "FF FF"}, {"12345", "9029", "45 23"},
         {"12G4", "18", "12 00"},   {"xyz", "0", "00 00"},
     };
-    for (LimitedField* field : {form->Text3, form->Text4, form->Text5}) {
+    for (LimitedField* field : {mainWindow->extraValueField, mainWindow->findValueField, mainWindow->replaceValueField}) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.answer);
             field->setText("7");
@@ -246,46 +246,46 @@ TEST_F(FieldsTest, ARightButtonPressAsksForHexAndPutsItsDecimalValueIn) {
             EXPECT_EQ(field->text(), row.text);
         }
     }
-    EXPECT_EQ(form->Label5->text(), "00 00");
+    EXPECT_EQ(mainWindow->replaceValueBytes->text(), "00 00");
 }
 
 TEST_F(FieldsTest, OnlyTheRightButtonAsksAndACancelledBoxChangesNothing) {
-    form->Text5->setText("42");
-    QTest::mousePress(form->Text5, Qt::LeftButton);
-    QTest::mousePress(form->Text5, Qt::MiddleButton);
+    mainWindow->replaceValueField->setText("42");
+    QTest::mousePress(mainWindow->replaceValueField, Qt::LeftButton);
+    QTest::mousePress(mainWindow->replaceValueField, Qt::MiddleButton);
     EXPECT_TRUE(platform.questions.empty());
 
     platform.answers = {""};
-    QTest::mousePress(form->Text5, Qt::RightButton);
+    QTest::mousePress(mainWindow->replaceValueField, Qt::RightButton);
     EXPECT_EQ(platform.questions.size(), 1u);
-    EXPECT_EQ(form->Text5->text(), "42");
-    EXPECT_EQ(form->Label5->text(), "2A 00");
+    EXPECT_EQ(mainWindow->replaceValueField->text(), "42");
+    EXPECT_EQ(mainWindow->replaceValueBytes->text(), "2A 00");
 }
 
-TEST_F(FieldsTest, Check1TogglesBetweenItsTwoSides) {
+TEST_F(FieldsTest, ExtraValuePositionTogglesBetweenItsTwoSides) {
     const char* after = "Extra Byte is AFTER Search Value";
     const char* before = "Extra Byte is BEFORE Search Value";
-    QTest::mouseClick(form->Check1, Qt::LeftButton);
-    EXPECT_EQ(form->Check1->value(), 1);
-    EXPECT_EQ(form->Check1->text(), "<<extra");
-    EXPECT_EQ(form->Check1->toolTip(), before);
+    QTest::mouseClick(mainWindow->extraValuePositionToggle, Qt::LeftButton);
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->value(), 1);
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->text(), "<<extra");
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->toolTip(), before);
 
-    QTest::mouseClick(form->Check1, Qt::LeftButton);
-    EXPECT_EQ(form->Check1->value(), 0);
-    EXPECT_EQ(form->Check1->text(), "extra>>");
-    EXPECT_EQ(form->Check1->toolTip(), after);
+    QTest::mouseClick(mainWindow->extraValuePositionToggle, Qt::LeftButton);
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->value(), 0);
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->text(), "extra>>");
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->toolTip(), after);
 
     // The stored grayed state reads as "after"; a value beyond 2 is refused.
-    form->Check1->setValue(2);
-    EXPECT_EQ(form->Check1->text(), "extra>>");
-    EXPECT_EQ(form->Check1->toolTip(), after);
-    EXPECT_THROW(form->Check1->setValue(3), Failure);
-    EXPECT_EQ(form->Check1->value(), 2);
+    mainWindow->extraValuePositionToggle->setValue(2);
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->text(), "extra>>");
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->toolTip(), after);
+    EXPECT_THROW(mainWindow->extraValuePositionToggle->setValue(3), Failure);
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->value(), 2);
 
     // The space bar toggles it like a click.
-    focus(form->Check1);
-    QTest::keyClick(form->Check1, Qt::Key_Space);
-    EXPECT_EQ(form->Check1->text(), "<<extra");
+    focus(mainWindow->extraValuePositionToggle);
+    QTest::keyClick(mainWindow->extraValuePositionToggle, Qt::Key_Space);
+    EXPECT_EQ(mainWindow->extraValuePositionToggle->text(), "<<extra");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ protected:
     TempDir dir;
     testing::CurrentDirectory workIn{dir.path()};
     RecordingPlatform platform;
-    Session module{platform};
+    Session session{platform};
     std::vector<std::pair<std::string, std::string>> opened;
     FileChooser::OpenAction open = [this](const std::string& directory, const std::string& fileName) {
         opened.emplace_back(directory, fileName);
@@ -53,7 +53,7 @@ protected:
         fs::create_directory(dir.file("sub"));
         writeBytes(dir.file("sub/B.BIN"), {5});
         start = QDir::currentPath();
-        chooser = std::make_unique<FileChooser>(module,
+        chooser = std::make_unique<FileChooser>(session,
                                                 [this](const std::string& d, const std::string& n) { open(d, n); });
         chooser->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser.get()));
@@ -80,31 +80,31 @@ TEST_F(FileChooserTest, WindowAndControlsAsLaidOut) {
         QWidget* control;
         QRect twips;
     } places[] = {
-        {chooser->Dir1, QRect(0, 0, 2895, 3690)},
-        {chooser->File1, QRect(2880, 0, 2895, 3690)},
-        {chooser->Command1[0], QRect(2280, 3720, 1215, 375)},
-        {chooser->Command1[1], QRect(720, 3480, 1695, 375)},
+        {chooser->folderTree, QRect(0, 0, 2895, 3690)},
+        {chooser->fileList, QRect(2880, 0, 2895, 3690)},
+        {chooser->cancelButton, QRect(2280, 3720, 1215, 375)},
+        {chooser->openButton, QRect(720, 3480, 1695, 375)},
     };
     for (const auto& p : places)
         EXPECT_EQ(p.control->geometry(),
                   TwipsRect(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height()))
             << p.control->objectName().toStdString();
 
-    for (QWidget* list : {static_cast<QWidget*>(chooser->Dir1), static_cast<QWidget*>(chooser->File1)}) {
+    for (QWidget* list : {static_cast<QWidget*>(chooser->folderTree), static_cast<QWidget*>(chooser->fileList)}) {
         EXPECT_EQ(list->palette().color(QPalette::Base), QColor(230, 242, 253));
         EXPECT_EQ(list->palette().color(QPalette::Text), QColor(Qt::black));
     }
-    EXPECT_EQ(chooser->File1->font().family(), "MS Sans Serif");
-    EXPECT_DOUBLE_EQ(chooser->File1->font().pointSizeF(), 9.75);
-    EXPECT_FALSE(chooser->File1->font().bold());
+    EXPECT_EQ(chooser->fileList->font().family(), "MS Sans Serif");
+    EXPECT_DOUBLE_EQ(chooser->fileList->font().pointSizeF(), 9.75);
+    EXPECT_FALSE(chooser->fileList->font().bold());
 
     const struct {
-        int index;
+        QPushButton* button;
         const char* caption;
         bool shownAndEnabled;
-    } buttons[] = {{0, "CANCEL", true}, {1, "OPEN", false}};
+    } buttons[] = {{chooser->cancelButton, "CANCEL", true}, {chooser->openButton, "OPEN", false}};
     for (const auto& b : buttons) {
-        QPushButton* button = chooser->Command1[static_cast<std::size_t>(b.index)];
+        QPushButton* button = b.button;
         EXPECT_EQ(button->text(), b.caption);
         EXPECT_EQ(button->isVisible(), b.shownAndEnabled) << b.caption;
         EXPECT_EQ(button->isEnabled(), b.shownAndEnabled) << b.caption;
@@ -116,16 +116,16 @@ TEST_F(FileChooserTest, WindowAndControlsAsLaidOut) {
 }
 
 TEST_F(FileChooserTest, StartsAtTheCurrentDirectoryAndListsOnlyItsFiles) {
-    EXPECT_EQ(chooser->Dir1Path(), start);
-    EXPECT_EQ(chooser->File1Path(), start);
+    EXPECT_EQ(chooser->shownFolder(), start);
+    EXPECT_EQ(chooser->listedFolder(), start);
     EXPECT_EQ(filesListed(), QStringList({"GAME.SMC", "notes.txt"}));  // not the folder "sub"
 
     // The tree shows that folder too: opened down to it and scrolled to it,
     // once the background listing has caught up.
     // Rows move as the listing is sorted: the folder's index is asked for
     // afresh each time.
-    QTreeView* tree = chooser->Dir1;
-    auto at = [&] { return chooser->Dir1Model->index(start); };
+    QTreeView* tree = chooser->folderTree;
+    auto at = [&] { return chooser->folderModel->index(start); };
     EXPECT_EQ(tree->currentIndex(), at());
     for (QModelIndex parent = at().parent(); parent.isValid(); parent = parent.parent())
         EXPECT_TRUE(QTest::qWaitFor([&] { return tree->isExpanded(parent); })) << parent.data().toString().toStdString();
@@ -136,21 +136,21 @@ TEST_F(FileChooserTest, StartsAtTheCurrentDirectoryAndListsOnlyItsFiles) {
 }
 
 TEST_F(FileChooserTest, FoldersArrivingAfterTheUserScrolledLeaveTheTreeWhereTheUserPutIt) {
-    QTreeView* tree = chooser->Dir1;
+    QTreeView* tree = chooser->folderTree;
     QScrollBar* bar = tree->verticalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; })) << "the start folder lies below the first page";
     bar->triggerAction(QAbstractSlider::SliderToMinimum);  // as a drag or a wheel turn does
     fs::create_directory(dir.file("later"));
-    const QModelIndex later = chooser->Dir1Model->index(start + "/later");
+    const QModelIndex later = chooser->folderModel->index(start + "/later");
     ASSERT_TRUE(later.isValid());
     QTest::qWait(200);
     EXPECT_EQ(bar->value(), 0);
-    EXPECT_EQ(chooser->Dir1Path(), start);
+    EXPECT_EQ(chooser->shownFolder(), start);
 }
 
 TEST_F(FileChooserTest, FileListFollowsTheTree) {
-    chooser->setDir1Path(start + "/sub");
-    EXPECT_EQ(chooser->File1Path(), start + "/sub");
+    chooser->setShownFolder(start + "/sub");
+    EXPECT_EQ(chooser->listedFolder(), start + "/sub");
     EXPECT_TRUE(waitForFiles({"B.BIN"}));
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -172,11 +172,11 @@ TEST_F(FileChooserTest, FolderThatCannotBeListedShowsNoFilesAndTheChooserStays) 
     for (const auto& c : cases) {
         fs::create_directory(dir.file("sub"));
         writeBytes(dir.file("sub/B.BIN"), {5});
-        chooser->setDir1Path(start + "/sub");
+        chooser->setShownFolder(start + "/sub");
         ASSERT_TRUE(waitForFiles({"B.BIN"})) << c.what;
         c.change(dir.file("sub"));
-        chooser->Dir1_Change();
-        EXPECT_EQ(chooser->File1Path(), start + "/sub") << c.what;
+        chooser->onFolderChanged();
+        EXPECT_EQ(chooser->listedFolder(), start + "/sub") << c.what;
         EXPECT_TRUE(filesListed().isEmpty()) << c.what;
         EXPECT_TRUE(platform.messages.empty()) << c.what;
         EXPECT_FALSE(platform.ended) << c.what;
@@ -184,7 +184,7 @@ TEST_F(FileChooserTest, FolderThatCannotBeListedShowsNoFilesAndTheChooserStays) 
 
         // The chooser goes on working: another folder lists, a file opens.
         fs::remove_all(dir.file("sub"));
-        chooser->setDir1Path(start);
+        chooser->setShownFolder(start);
         ASSERT_TRUE(waitForFiles({"GAME.SMC", "notes.txt"})) << c.what;
     }
     doubleClickFile("GAME.SMC");
@@ -202,7 +202,7 @@ TEST_F(FileChooserTest, BigFolderIsListedWholeAndInNaturalOrderAtOnce) {
         writeBytes(dir.file("big/" + std::string(i % 2 ? "rom " : "ROM ") + std::to_string((i * 7919) % count + 1) +
                             ".bin"),
                    {});
-    chooser->setDir1Path(start + "/big");
+    chooser->setShownFolder(start + "/big");
     const QStringList shown = testing::FilesInListOrder(*chooser);
     ASSERT_EQ(shown.size(), count);
     for (int n = 1; n <= count; ++n)
@@ -210,14 +210,14 @@ TEST_F(FileChooserTest, BigFolderIsListedWholeAndInNaturalOrderAtOnce) {
 }
 
 TEST_F(FileChooserTest, ListFollowsFilesComingAndGoingAndKeepsTheChosenOne) {
-    chooser->File1->setCurrentIndex(chooser->File1Model->indexOf("notes.txt"));
+    chooser->fileList->setCurrentIndex(chooser->fileListModel->indexOf("notes.txt"));
     writeBytes(dir.file("ALPHA.BIN"), {1});
     ASSERT_TRUE(waitForFiles({"ALPHA.BIN", "GAME.SMC", "notes.txt"}));
     fs::remove(dir.file("GAME.SMC"));
     ASSERT_TRUE(waitForFiles({"ALPHA.BIN", "notes.txt"}));
     EXPECT_EQ(testing::FilesInListOrder(*chooser), QStringList({"ALPHA.BIN", "notes.txt"}));
-    EXPECT_EQ(chooser->File1FileName(), "notes.txt");
-    EXPECT_TRUE(chooser->File1->selectionModel()->isSelected(chooser->File1->currentIndex()));
+    EXPECT_EQ(chooser->chosenFileName(), "notes.txt");
+    EXPECT_TRUE(chooser->fileList->selectionModel()->isSelected(chooser->fileList->currentIndex()));
     doubleClickFile("notes.txt");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].second, "notes.txt");
@@ -276,8 +276,8 @@ TEST_F(FileChooserTest, CancelOrClosingByTheFrameEndsWithoutOpeningOrWritingAnyt
     const auto before = testing::FilesBelow(dir.path());
     for (const auto& way : testing::ChooserEndings) {
         RecordingPlatform ownPlatform;
-        Session ownModule{ownPlatform};
-        FileChooser ownChooser(ownModule, open);
+        Session ownSession{ownPlatform};
+        FileChooser ownChooser(ownSession, open);
         ownChooser.show();
         way.act(ownChooser);
         EXPECT_TRUE(ownPlatform.ended) << way.how;
@@ -293,13 +293,13 @@ TEST_F(FileChooserTest, CancelOrClosingByTheFrameEndsWithoutOpeningOrWritingAnyt
 TEST_F(FileChooserTest, TabGoesRoundTheTreeTheListAndCancel) {
     chooser->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(chooser.get()));
-    chooser->Dir1->setFocus(Qt::OtherFocusReason);
-    const QWidget* forward[] = {chooser->File1, chooser->Command1[0], chooser->Dir1};
+    chooser->folderTree->setFocus(Qt::OtherFocusReason);
+    const QWidget* forward[] = {chooser->fileList, chooser->cancelButton, chooser->folderTree};
     for (const QWidget* next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
     }
-    const QWidget* backward[] = {chooser->Command1[0], chooser->File1, chooser->Dir1};
+    const QWidget* backward[] = {chooser->cancelButton, chooser->fileList, chooser->folderTree};
     for (const QWidget* next : backward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
@@ -312,13 +312,13 @@ TEST_F(FileChooserTest, ReturnOnTheChosenFileOpensItAsADoubleClickDoes) {
     chooser->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(chooser.get()));
     // Tabbing into the list chooses its first file; arrows choose another.
-    chooser->Dir1->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(chooser->Dir1, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), chooser->File1);
-    EXPECT_EQ(chooser->File1FileName(), "GAME.SMC");
-    QTest::keyClick(chooser->File1, Qt::Key_Down);
-    EXPECT_EQ(chooser->File1FileName(), "notes.txt");
-    QTest::keyClick(chooser->File1, Qt::Key_Return);
+    chooser->folderTree->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(chooser->folderTree, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), chooser->fileList);
+    EXPECT_EQ(chooser->chosenFileName(), "GAME.SMC");
+    QTest::keyClick(chooser->fileList, Qt::Key_Down);
+    EXPECT_EQ(chooser->chosenFileName(), "notes.txt");
+    QTest::keyClick(chooser->fileList, Qt::Key_Return);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], std::make_pair(start.toStdString(), std::string("notes.txt")));
     EXPECT_FALSE(chooser->isVisible());
@@ -327,18 +327,18 @@ TEST_F(FileChooserTest, ReturnOnTheChosenFileOpensItAsADoubleClickDoes) {
 }
 
 TEST_F(FileChooserTest, ReturnWithNoFileChosenOpensNothing) {
-    chooser->File1->setFocus(Qt::MouseFocusReason);
-    chooser->File1->selectionModel()->clear();
-    QTest::keyClick(chooser->File1, Qt::Key_Return);
-    QTest::keyClick(chooser->File1, Qt::Key_Enter, Qt::KeypadModifier);
+    chooser->fileList->setFocus(Qt::MouseFocusReason);
+    chooser->fileList->selectionModel()->clear();
+    QTest::keyClick(chooser->fileList, Qt::Key_Return);
+    QTest::keyClick(chooser->fileList, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(chooser->isVisible());
 }
 
 TEST_F(FileChooserTest, FailureOpeningByReturnIsTheButtonHandlers) {
     open = [](const std::string&, const std::string&) { throw Failure(Failure::FileError, "Is a directory"); };
-    chooser->File1->setCurrentIndex(chooser->File1Model->indexOf("GAME.SMC"));
-    QTest::keyClick(chooser->File1, Qt::Key_Return);
+    chooser->fileList->setCurrentIndex(chooser->fileListModel->indexOf("GAME.SMC"));
+    QTest::keyClick(chooser->fileList, Qt::Key_Return);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
               "A \"Is a directory\" error has occured in \"Command1_Click\".\r\n\r\n"
@@ -348,18 +348,18 @@ TEST_F(FileChooserTest, FailureOpeningByReturnIsTheButtonHandlers) {
 
 TEST_F(FileChooserTest, ReturnOnAFolderEntersIt) {
     fs::create_directory(dir.file("sub/inner"));
-    chooser->setDir1Path(start + "/sub");
-    const QModelIndex sub = chooser->Dir1Model->index(start + "/sub");
-    ASSERT_FALSE(chooser->Dir1->isExpanded(sub));
-    QTest::keyClick(chooser->Dir1, Qt::Key_Return);
-    EXPECT_TRUE(chooser->Dir1->isExpanded(sub));
-    EXPECT_EQ(chooser->File1Path(), start + "/sub");
+    chooser->setShownFolder(start + "/sub");
+    const QModelIndex sub = chooser->folderModel->index(start + "/sub");
+    ASSERT_FALSE(chooser->folderTree->isExpanded(sub));
+    QTest::keyClick(chooser->folderTree, Qt::Key_Return);
+    EXPECT_TRUE(chooser->folderTree->isExpanded(sub));
+    EXPECT_EQ(chooser->listedFolder(), start + "/sub");
     EXPECT_EQ(filesListed(), QStringList({"B.BIN"}));
     // Its folders are there to go on with.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser->Dir1Model->rowCount(sub) == 1; }));
-    QTest::keyClick(chooser->Dir1, Qt::Key_Down);
-    EXPECT_EQ(chooser->Dir1Path(), start + "/sub/inner");
-    EXPECT_EQ(chooser->File1Path(), start + "/sub/inner");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser->folderModel->rowCount(sub) == 1; }));
+    QTest::keyClick(chooser->folderTree, Qt::Key_Down);
+    EXPECT_EQ(chooser->shownFolder(), start + "/sub/inner");
+    EXPECT_EQ(chooser->listedFolder(), start + "/sub/inner");
     EXPECT_TRUE(opened.empty());
 }
 
@@ -370,16 +370,16 @@ TEST_F(FileChooserTest, EscapeAndReturnOnCancelEndAsCancelDoes) {
         QWidget* (*focus)(FileChooser&);
         Qt::Key key;
     } ways[] = {
-        {"Escape in the tree", [](FileChooser& c) -> QWidget* { return c.Dir1; }, Qt::Key_Escape},
-        {"Escape in the list", [](FileChooser& c) -> QWidget* { return c.File1; }, Qt::Key_Escape},
-        {"Escape on CANCEL", [](FileChooser& c) -> QWidget* { return c.Command1[0]; }, Qt::Key_Escape},
+        {"Escape in the tree", [](FileChooser& c) -> QWidget* { return c.folderTree; }, Qt::Key_Escape},
+        {"Escape in the list", [](FileChooser& c) -> QWidget* { return c.fileList; }, Qt::Key_Escape},
+        {"Escape on CANCEL", [](FileChooser& c) -> QWidget* { return c.cancelButton; }, Qt::Key_Escape},
         {"Escape on the window", [](FileChooser& c) -> QWidget* { return &c; }, Qt::Key_Escape},
-        {"Return on CANCEL", [](FileChooser& c) -> QWidget* { return c.Command1[0]; }, Qt::Key_Return},
+        {"Return on CANCEL", [](FileChooser& c) -> QWidget* { return c.cancelButton; }, Qt::Key_Return},
     };
     for (const auto& way : ways) {
         RecordingPlatform ownPlatform;
-        Session ownModule{ownPlatform};
-        FileChooser ownChooser(ownModule, open);
+        Session ownSession{ownPlatform};
+        FileChooser ownChooser(ownSession, open);
         ownChooser.show();
         QTest::keyClick(way.focus(ownChooser), way.key);
         EXPECT_TRUE(ownPlatform.ended) << way.how;
@@ -393,12 +393,12 @@ TEST_F(FileChooserTest, EscapeAndReturnOnCancelEndAsCancelDoes) {
 TEST_F(FileChooserTest, CtrlHShowsHiddenFilesAndFolders) {
     writeBytes(dir.file(".hidden.bin"), {7});
     fs::create_directory(dir.file(".hidden folder"));
-    const QModelIndex here = chooser->Dir1Model->index(start);
-    auto foldersInTree = [&] { return chooser->Dir1Model->rowCount(here); };
+    const QModelIndex here = chooser->folderModel->index(start);
+    auto foldersInTree = [&] { return chooser->folderModel->rowCount(here); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return foldersInTree() == 1; }));  // "sub"
     EXPECT_EQ(filesListed(), QStringList({"GAME.SMC", "notes.txt"}));
 
-    QTest::keyClick(chooser->File1, Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClick(chooser->fileList, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(filesListed(), QStringList({".hidden.bin", "GAME.SMC", "notes.txt"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return foldersInTree() == 2; }));
     doubleClickFile(".hidden.bin");
@@ -408,7 +408,7 @@ TEST_F(FileChooserTest, CtrlHShowsHiddenFilesAndFolders) {
 
 TEST_F(FileChooserTest, CtrlHAgainHidesThem) {
     writeBytes(dir.file(".hidden.bin"), {7});
-    for (QWidget* at : {static_cast<QWidget*>(chooser->Dir1), static_cast<QWidget*>(chooser->File1)}) {
+    for (QWidget* at : {static_cast<QWidget*>(chooser->folderTree), static_cast<QWidget*>(chooser->fileList)}) {
         QTest::keyClick(at, Qt::Key_H, Qt::ControlModifier);
         EXPECT_TRUE(waitForFiles({".hidden.bin", "GAME.SMC", "notes.txt"})) << at->objectName().toStdString();
         QTest::keyClick(at, Qt::Key_H, Qt::ControlModifier);
@@ -425,7 +425,7 @@ TEST_F(FileChooserTest, CtrlHAgainHidesThem) {
 bool DropOnto(FileChooser& chooser, const QList<QUrl>& urls) {
     QMimeData data;
     data.setUrls(urls);
-    const QPoint at = chooser.File1->geometry().center();
+    const QPoint at = chooser.fileList->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&chooser, &enter);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -451,8 +451,8 @@ TEST_F(FileChooserTest, DroppingOneFileOpensItAsADoubleClickDoes) {
     };
     for (const auto& c : cases) {
         RecordingPlatform ownPlatform;
-        Session ownModule{ownPlatform};
-        FileChooser ownChooser(ownModule, open);
+        Session ownSession{ownPlatform};
+        FileChooser ownChooser(ownSession, open);
         ownChooser.show();
         opened.clear();
         EXPECT_TRUE(DropOnto(ownChooser, {c.url})) << c.fileName;

@@ -19,25 +19,25 @@ class HexEditTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         openWindow(countingBytes(1000));
-        form->mnuHexLines_Click(1);  // one line
+        mainWindow->chooseHexLineCount(1);  // one line
     }
     void goTo(const char* answer) {
         platform.answers.push_back(answer);
-        form->mnuHexEditor_Click(1);
+        mainWindow->chooseHexMenuItem(1);
     }
-    QString shown() const { return form->HexEditor->toPlainText(); }
-    int cursor() const { return form->HexEditor->cursorPosition(); }
+    QString shown() const { return mainWindow->hexView->toPlainText(); }
+    int cursor() const { return mainWindow->hexView->cursorPosition(); }
     // Typing into the editor as the user does: through the window's key preview.
     void type(const QString& keys) {
-        form->HexEditor->setFocus();
-        QTest::keyClicks(form->HexEditor, keys);
+        mainWindow->hexView->setFocus();
+        QTest::keyClicks(mainWindow->hexView, keys);
     }
     void press(Qt::Key key) {
-        form->HexEditor->setFocus();
-        QTest::keyClick(form->HexEditor, key);
+        mainWindow->hexView->setFocus();
+        QTest::keyClick(mainWindow->hexView, key);
     }
     QColor colourAt(int position) const {
-        QTextCursor at(form->HexEditor->document());
+        QTextCursor at(mainWindow->hexView->document());
         at.setPosition(position + 1);
         return at.charFormat().foreground().color();
     }
@@ -46,10 +46,10 @@ protected:
 TEST_F(HexEditTest, BeforeTheFirstRowClickTypingAndSavingDoNothing) {
     const auto before = fileBytes();
     type(QStringLiteral("12AB"));
-    form->HexEditor_KeyPress('5');
-    form->mnuHexEditor_Click(0);
+    mainWindow->overwriteHexDigit('5');
+    mainWindow->chooseHexMenuItem(0);
     EXPECT_EQ(shown(), QString());
-    EXPECT_EQ(form->HexEditor->Tag, QString());
+    EXPECT_EQ(mainWindow->hexView->Tag, QString());
     EXPECT_EQ(fileBytes(), before);
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -57,7 +57,7 @@ TEST_F(HexEditTest, BeforeTheFirstRowClickTypingAndSavingDoNothing) {
 TEST_F(HexEditTest, TypedDigitsOverwriteAtTheCursorAndTheLengthStays) {
     goTo("0");
     ASSERT_EQ(shown(), QStringLiteral("000102030405060708090A0B0C0D0E0F"));
-    form->HexEditor->setCursorPosition(2);
+    mainWindow->hexView->setCursorPosition(2);
     type(QStringLiteral("f"));  // made a capital by the key filter
     EXPECT_EQ(shown(), QStringLiteral("00F102030405060708090A0B0C0D0E0F"));
     EXPECT_EQ(cursor(), 3);
@@ -77,10 +77,10 @@ TEST_F(HexEditTest, TypedDigitsOverwriteAtTheCursorAndTheLengthStays) {
 TEST_F(HexEditTest, BackspaceOnlyMovesAndKeysAtTheEndChangeNothing) {
     goTo("0");
     const QString window = shown();
-    form->HexEditor->setCursorPosition(0);
+    mainWindow->hexView->setCursorPosition(0);
     press(Qt::Key_Backspace);
     EXPECT_EQ(cursor(), 0);
-    form->HexEditor->setCursorPosition(5);
+    mainWindow->hexView->setCursorPosition(5);
     press(Qt::Key_Backspace);
     press(Qt::Key_Backspace);
     EXPECT_EQ(cursor(), 3);
@@ -91,7 +91,7 @@ TEST_F(HexEditTest, BackspaceOnlyMovesAndKeysAtTheEndChangeNothing) {
     EXPECT_EQ(shown(), window);
     EXPECT_EQ(cursor(), 32);
     // A long run of keys from the middle keeps the length.
-    form->HexEditor->setCursorPosition(20);
+    mainWindow->hexView->setCursorPosition(20);
     type(QStringLiteral("0123456789abcdefABCDEF"));
     EXPECT_EQ(shown().size(), 32);
     EXPECT_EQ(shown(), window.left(20) + QStringLiteral("0123456789AB"));
@@ -99,44 +99,44 @@ TEST_F(HexEditTest, BackspaceOnlyMovesAndKeysAtTheEndChangeNothing) {
 
 TEST_F(HexEditTest, ASavedEditReachesTheImageTheFileTheNextRunAndTheClose) {
     goTo("1F4");  // window 0x1ED to 0x1FC
-    form->HexEditor->setCursorPosition(14);  // the shown byte, pair 8
+    mainWindow->hexView->setCursorPosition(14);  // the shown byte, pair 8
     type(QStringLiteral("41"));
-    form->HexEditorCommand1->setPicture(form->Command2.down);
-    form->mnuHexEditor_Click(0);
-    EXPECT_EQ(form->HexEditorCommand1->picture().cacheKey(), form->Command2.up.cacheKey());
-    EXPECT_EQ(module.image.RomImage(0x1F4 + 1), 0x41);
+    mainWindow->hexMenuButton->setPicture(mainWindow->hexMenuButtonPictures.down);
+    mainWindow->chooseHexMenuItem(0);
+    EXPECT_EQ(mainWindow->hexMenuButton->picture().cacheKey(), mainWindow->hexMenuButtonPictures.up.cacheKey());
+    EXPECT_EQ(session.image.RomImage(0x1F4 + 1), 0x41);
     auto expected = countingBytes(1000);
     expected[0x1F4] = 0x41;
     EXPECT_EQ(fileBytes(), expected);
 
     // The next run starts from the base image, which holds the edit: the
     // search finds the new 0x41 too.
-    listingRun(*form, QStringLiteral("1F0"), QStringLiteral("200"));
-    EXPECT_EQ(form->StoredList1->item(0)->text(), rowOf(0x1F4));
+    listingRun(*mainWindow, QStringLiteral("1F0"), QStringLiteral("200"));
+    EXPECT_EQ(mainWindow->matchList->item(0)->text(), rowOf(0x1F4));
     EXPECT_EQ(fileBytes()[0x1F4], kWritten);
     // What the close writes back is the base image with the edit.
-    EXPECT_EQ(module.image.RomImage.bytes(), expected);
+    EXPECT_EQ(session.image.RomImage.bytes(), expected);
 }
 
 TEST_F(HexEditTest, SavingUntouchedBytesWritesTheBaseImageBack) {
-    listingRun(*form);
+    listingRun(*mainWindow);
     ASSERT_NE(fileBytes(), countingBytes(1000));
     goTo("10");
-    form->mnuHexEditor_Click(0);
+    mainWindow->chooseHexMenuItem(0);
     EXPECT_EQ(fileBytes(), countingBytes(1000));
 }
 
 TEST_F(HexEditTest, SavingAfterAPatternRunWritesTheBaseImageOverThePattern) {
     goTo("10");
-    form->Text1->setText(QStringLiteral("0"));
-    form->Text2->setText(QStringLiteral("3E7"));
-    form->mnuPatterns_Click(4);  // Sloped
-    form->mnuCorrupt_Click(0);
-    ASSERT_EQ(form->windowTitle(), QStringLiteral("Kestrel - Pattern Completed!"));
+    mainWindow->startField->setText(QStringLiteral("0"));
+    mainWindow->endField->setText(QStringLiteral("3E7"));
+    mainWindow->choosePattern(4);  // Sloped
+    mainWindow->chooseCorruptMenuItem(0);
+    ASSERT_EQ(mainWindow->windowTitle(), QStringLiteral("Kestrel - Pattern Completed!"));
     ASSERT_NE(fileBytes(), countingBytes(1000));
     EXPECT_EQ(shown(), QString()) << "a pattern run empties the editor";
-    EXPECT_EQ(form->HexEditor->Tag, QStringLiteral("17")) << "but keeps its Tag";
-    form->mnuHexEditor_Click(0);
+    EXPECT_EQ(mainWindow->hexView->Tag, QStringLiteral("17")) << "but keeps its Tag";
+    mainWindow->chooseHexMenuItem(0);
     EXPECT_EQ(fileBytes(), countingBytes(1000));
 }
 
@@ -144,7 +144,7 @@ TEST_F(HexEditTest, AFailedSaveIsReportedAsTheSaveHandlers) {
     goTo("10");
     std::filesystem::remove(workingFile);
     std::filesystem::create_directory(workingFile);
-    form->mnuHexEditor_Click(0);
+    mainWindow->chooseHexMenuItem(0);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
               "A \"File replaced while Kestrel had it open\" error has occured in \"HexEditorCommand1_Click\".\r\n\r\n"
@@ -164,9 +164,9 @@ protected:
     void TearDown() override { EmptyKeptFolder(); }
     void editAndSave(const char* address, const QString& digits) {
         goTo(address);
-        form->HexEditor->setCursorPosition(14);  // the shown byte
+        mainWindow->hexView->setCursorPosition(14);  // the shown byte
         type(digits);
-        form->mnuHexEditor_Click(0);
+        mainWindow->chooseHexMenuItem(0);
     }
 };
 
@@ -193,11 +193,11 @@ TEST_F(HexEditKeptTest, AnEditIsNotSavedWhenTheOriginalCannotBeKept) {
     EXPECT_EQ(platform.messages[0].text, KeptFolderBlockedMessage());
     EXPECT_FALSE(platform.ended);
     EXPECT_EQ(fileBytes(), countingBytes(1000));
-    EXPECT_EQ(module.image.RomImage.bytes(), countingBytes(1000));
+    EXPECT_EQ(session.image.RomImage.bytes(), countingBytes(1000));
     EXPECT_EQ(shown().mid(14, 2), QStringLiteral("41")) << "the typed digits stay for another try";
 
     std::filesystem::remove(KeptOriginalsFolderPath());
-    form->mnuHexEditor_Click(0);
+    mainWindow->chooseHexMenuItem(0);
     EXPECT_EQ(fileBytes()[0x1F4], 0x41);
     ASSERT_EQ(KeptFiles().size(), 1u);
     EXPECT_EQ(readBytes(KeptFiles()[0]), countingBytes(1000));
@@ -215,9 +215,9 @@ TEST_F(HexEditTest, GoToAnswers) {
     };
     for (const auto& a : answers) {
         SCOPED_TRACE(a.answer);
-        form->setCaption(QStringLiteral("Kestrel"));
-        form->StoredList1->removeAllRows();
-        form->HexEditor->Tag.clear();
+        mainWindow->setCaption(QStringLiteral("Kestrel"));
+        mainWindow->matchList->removeAllRows();
+        mainWindow->hexView->Tag.clear();
         goTo(a.answer);
         ASSERT_EQ(platform.questions.size(), 1u);
         EXPECT_EQ(platform.questions.back().prompt, "Enter Hex Address");
@@ -225,60 +225,60 @@ TEST_F(HexEditTest, GoToAnswers) {
         EXPECT_EQ(platform.questions.back().defaultText, "");
         platform.questions.clear();
         if (!a.shows) {
-            EXPECT_EQ(form->StoredList1->rowCount(), 0);
-            EXPECT_EQ(form->HexEditor->Tag, QString());
-            EXPECT_EQ(form->windowTitle(), QStringLiteral("Kestrel"));
+            EXPECT_EQ(mainWindow->matchList->rowCount(), 0);
+            EXPECT_EQ(mainWindow->hexView->Tag, QString());
+            EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Kestrel"));
             continue;
         }
-        EXPECT_EQ(form->StoredList1->currentRowText(), QLatin1String(a.row));
-        EXPECT_EQ(form->windowTitle(), QLatin1String(a.caption));
-        EXPECT_EQ(form->HexEditor->Tag, QString::number(QString(a.row).mid(1).toInt(nullptr, 16) + 1));
+        EXPECT_EQ(mainWindow->matchList->currentRowText(), QLatin1String(a.row));
+        EXPECT_EQ(mainWindow->windowTitle(), QLatin1String(a.caption));
+        EXPECT_EQ(mainWindow->hexView->Tag, QString::number(QString(a.row).mid(1).toInt(nullptr, 16) + 1));
         EXPECT_EQ(shown().size(), 32);
     }
 }
 
 TEST_F(HexEditTest, GoToReadsOnlyTheFirstSixCharacters) {
     openWindow(countingBytes(0x1A2B3D));  // the last address is 1A2B3C
-    form->mnuHexLines_Click(1);
+    mainWindow->chooseHexLineCount(1);
     goTo("1A2B3C4");
-    EXPECT_EQ(form->StoredList1->currentRowText(), QStringLiteral("$1A2B3C"));
-    EXPECT_EQ(form->HexEditor->Tag, QString::number(0x1A2B3D));
+    EXPECT_EQ(mainWindow->matchList->currentRowText(), QStringLiteral("$1A2B3C"));
+    EXPECT_EQ(mainWindow->hexView->Tag, QString::number(0x1A2B3D));
     EXPECT_TRUE(shown().endsWith(QStringLiteral("3A3B3C")));
 }
 
 TEST_F(HexEditTest, GoToRowsComeAfterThePageAndLeaveTheRecordsAlone) {
     openWindow(imageWithMatches(1000, 16, 30));
-    form->mnuHexLines_Click(1);
-    listingRun(*form);
-    form->Matches.SetProtection(11, -1);  // the record a row number 11 would point at
-    form->Matches.SetProtection(12, -1);
+    mainWindow->chooseHexLineCount(1);
+    listingRun(*mainWindow);
+    mainWindow->matches.SetProtection(11, -1);  // the record a row number 11 would point at
+    mainWindow->matches.SetProtection(12, -1);
     goTo("100");
     goTo("200");
-    EXPECT_EQ(form->StoredList1->rowCount(), 13);
-    EXPECT_EQ(form->StoredList1->currentRowIndex(), 12);
+    EXPECT_EQ(mainWindow->matchList->rowCount(), 13);
+    EXPECT_EQ(mainWindow->matchList->currentRowIndex(), 12);
     // Checking a Go To row, and the marks shown again, touch no record.
-    form->StoredList1->setRowChecked(11, false);
-    form->StoredList1->setCurrentRow(11);
-    form->StoredList1_Click();
-    form->mnuList_Click(1);
-    EXPECT_EQ(form->Matches.records[11].Protected, -1);
-    EXPECT_EQ(form->Matches.records[12].Protected, -1);
+    mainWindow->matchList->setRowChecked(11, false);
+    mainWindow->matchList->setCurrentRow(11);
+    mainWindow->onMatchRowClicked();
+    mainWindow->chooseMatchListMenuItem(1);
+    EXPECT_EQ(mainWindow->matches.records[11].Protected, -1);
+    EXPECT_EQ(mainWindow->matches.records[12].Protected, -1);
     EXPECT_TRUE(platform.messages.empty());
     // The next page draw takes the Go To rows away.
-    form->FScroll1_MouseMove(1, 0);
-    EXPECT_EQ(form->StoredList1->rowCount(), 11);
+    mainWindow->drawMatchPage(1, 0);
+    EXPECT_EQ(mainWindow->matchList->rowCount(), 11);
 }
 
 TEST_F(HexEditTest, TheHexWindowTakesNoEditsOfItsOwn) {
     goTo("0");
     const QString window = shown();
-    form->HexEditor->setCursorPosition(4);
+    mainWindow->hexView->setCursorPosition(4);
     press(Qt::Key_Delete);
     press(Qt::Key_Return);
-    form->HexEditor->setFocus();
-    QTest::keyClick(form->HexEditor, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(form->HexEditor, Qt::Key_X, Qt::ControlModifier);
-    QTest::keyClick(form->HexEditor, Qt::Key_Z, Qt::ControlModifier);
+    mainWindow->hexView->setFocus();
+    QTest::keyClick(mainWindow->hexView, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(mainWindow->hexView, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(mainWindow->hexView, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(shown(), window);
     press(Qt::Key_Right);
     EXPECT_EQ(cursor(), 5);

@@ -24,10 +24,10 @@ class HexTest : public MainWindowFixture {
 protected:
     void showAddress(const char* hex) {
         platform.answers.push_back(hex);
-        form->GoTo();
+        mainWindow->goToAddress();
     }
-    void setLines(int item) { form->mnuHexLines_Click(item); }
-    QString shown() const { return form->HexEditor->toPlainText(); }
+    void setLines(int item) { mainWindow->chooseHexLineCount(item); }
+    QString shown() const { return mainWindow->hexView->toPlainText(); }
     // The colour of each pair of digits in the editor's formatted text; a
     // pair whose two digits differ in colour reads as black.
     std::vector<QColor> pairColours() const {
@@ -40,7 +40,7 @@ protected:
         return colours;
     }
     QColor colourAt(int position) const {
-        QTextCursor cursor(form->HexEditor->document());
+        QTextCursor cursor(mainWindow->hexView->document());
         cursor.setPosition(position + 1);
         return cursor.charFormat().foreground().color();
     }
@@ -52,26 +52,26 @@ protected:
         return colours;
     }
     QPoint textOf(int row) const {
-        const QRect r = form->StoredList1->visualItemRect(form->StoredList1->item(row));
+        const QRect r = mainWindow->matchList->visualItemRect(mainWindow->matchList->item(row));
         return {r.right() - 10, r.center().y()};
     }
-    QPoint checkBoxOf(int row) const { return CheckBoxCentre(*form->StoredList1, row); }
+    QPoint checkBoxOf(int row) const { return CheckBoxCentre(*mainWindow->matchList, row); }
 };
 
 TEST_F(HexTest, ARowClickShowsTheBytesAroundItsAddressInColour) {
     openWindow(countingBytes(1000));  // 0x41 at 65, 321, 577 and 833
     setLines(1);
-    listingRun(*form);
-    ASSERT_EQ(form->StoredList1->item(1)->text(), rowOf(321));
-    QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, textOf(1));
-    EXPECT_EQ(form->HexEditor->Tag, QStringLiteral("322"));
+    listingRun(*mainWindow);
+    ASSERT_EQ(mainWindow->matchList->item(1)->text(), rowOf(321));
+    QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, textOf(1));
+    EXPECT_EQ(mainWindow->hexView->Tag, QStringLiteral("322"));
     // The base image, not the file the run changed.
     EXPECT_EQ(shown(), QStringLiteral("3A3B3C3D3E3F40414243444546474849"));
-    EXPECT_EQ(form->RTB1->toPlainText(), shown());
+    EXPECT_EQ(mainWindow->hexColouring->toPlainText(), shown());
     EXPECT_EQ(pairColours(), expectedColours(16, {8}));  // one-byte mode: the byte alone
-    EXPECT_EQ(module.WindowFrom, -7);
-    EXPECT_EQ(module.WindowTo, 8);
-    EXPECT_EQ(module.MarkShift, 0);
+    EXPECT_EQ(session.WindowFrom, -7);
+    EXPECT_EQ(session.WindowTo, 8);
+    EXPECT_EQ(session.MarkShift, 0);
 }
 
 TEST_F(HexTest, TheWindowFitsTheImageAndMarksTheShownByte) {
@@ -93,7 +93,7 @@ TEST_F(HexTest, TheWindowFitsTheImageAndMarksTheShownByte) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.size << " bytes, lines item " << c.linesItem << ", address " << c.address);
         openWindow(countingBytes(c.size));
-        setOption(*form, 0, c.oneByte);
+        setOption(mainWindow->oneByteSearchAction, c.oneByte);
         setLines(c.linesItem);
         showAddress(c.address);
         EXPECT_TRUE(shown().startsWith(QLatin1String(c.firstBytes))) << shown().toStdString();
@@ -105,18 +105,18 @@ TEST_F(HexTest, TheWindowFitsTheImageAndMarksTheShownByte) {
 TEST_F(HexTest, AnImageSmallerThanTheWindowShowsNothingAndRecordsNoMark) {
     openWindow(imageWithMatches(47, 10, 3));
     setLines(2);  // 48 bytes wanted
-    listingRun(*form);
-    ASSERT_EQ(form->StoredList1->rowCount(), 3);
-    QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, checkBoxOf(1));
-    EXPECT_TRUE(form->StoredList1->isRowChecked(1));
-    EXPECT_EQ(form->HexEditor->Tag, QStringLiteral("12"));
+    listingRun(*mainWindow);
+    ASSERT_EQ(mainWindow->matchList->rowCount(), 3);
+    QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, checkBoxOf(1));
+    EXPECT_TRUE(mainWindow->matchList->isRowChecked(1));
+    EXPECT_EQ(mainWindow->hexView->Tag, QStringLiteral("12"));
     EXPECT_EQ(shown(), QString());
-    EXPECT_EQ(form->Matches.records[1].Protected, 0);  // the click ended before the recording
+    EXPECT_EQ(mainWindow->matches.records[1].Protected, 0);  // the click ended before the recording
     // With one line the window fits and the same click records.
     setLines(1);
-    QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, textOf(1));
+    QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, textOf(1));
     EXPECT_EQ(shown().size(), 32);
-    EXPECT_EQ(form->Matches.records[1].Protected, -1);
+    EXPECT_EQ(mainWindow->matches.records[1].Protected, -1);
 }
 
 TEST_F(HexTest, LinesChoiceSetsTheHeightsAndKeepsTheShownWindow) {
@@ -127,30 +127,30 @@ TEST_F(HexTest, LinesChoiceSetsTheHeightsAndKeepsTheShownWindow) {
     for (const auto& c : choices) {
         setLines(c.item);
         SCOPED_TRACE(c.lines);
-        EXPECT_EQ(module.HexLines, c.lines);
-        EXPECT_EQ(form->HexEditor->height(), c.editor);
-        EXPECT_EQ(form->Frame1->y(), c.editor);
-        EXPECT_EQ(form->height(), c.window);
-        for (std::size_t i = 0; i < form->mnuHexLines.size(); ++i)
-            EXPECT_EQ(form->mnuHexLines[i]->isChecked(), static_cast<int>(i) == c.item);
+        EXPECT_EQ(session.HexLines, c.lines);
+        EXPECT_EQ(mainWindow->hexView->height(), c.editor);
+        EXPECT_EQ(mainWindow->controlPanel->y(), c.editor);
+        EXPECT_EQ(mainWindow->height(), c.window);
+        for (std::size_t i = 0; i < mainWindow->hexLineCountActions.size(); ++i)
+            EXPECT_EQ(mainWindow->hexLineCountActions[i]->isChecked(), static_cast<int>(i) == c.item);
         // Every line of a full window is in sight, 32 digits to a line.
         showAddress("1F4");
         QApplication::processEvents();
         EXPECT_EQ(shown().size(), 32 * c.lines);
         if (c.lines == 0) continue;
-        const QTextLayout* layout = form->HexEditor->document()->begin().layout();
+        const QTextLayout* layout = mainWindow->hexView->document()->begin().layout();
         EXPECT_EQ(layout->lineCount(), c.lines);
         for (int i = 0; i < layout->lineCount(); ++i) EXPECT_EQ(layout->lineAt(i).textLength(), 32);
-        EXPECT_LE(form->HexEditor->document()->size().height(), form->HexEditor->viewport()->height());
+        EXPECT_LE(mainWindow->hexView->document()->size().height(), mainWindow->hexView->viewport()->height());
     }
 
-    setOption(*form, 0, true);
+    setOption(mainWindow->oneByteSearchAction, true);
     setLines(1);
     showAddress("1F4");
     const QString window = shown();
     setLines(2);  // three lines from the next row click on
     EXPECT_EQ(shown(), window);
-    form->HexEditor_KeyPress('0');  // colouring again, with the mark on the same byte
+    mainWindow->overwriteHexDigit('0');  // colouring again, with the mark on the same byte
     EXPECT_EQ(pairColours(), expectedColours(16, {8}));
 }
 
@@ -158,20 +158,20 @@ TEST_F(HexTest, NoLinesShowNothingButTheRowClickStillSetsTheTag) {
     openWindow(countingBytes(100));
     setLines(0);
     showAddress("20");
-    EXPECT_EQ(form->HexEditor->Tag, QStringLiteral("33"));
+    EXPECT_EQ(mainWindow->hexView->Tag, QStringLiteral("33"));
     EXPECT_EQ(shown(), QString());
-    EXPECT_EQ(form->HexEditor->height(), 0);
+    EXPECT_EQ(mainWindow->hexView->height(), 0);
 }
 
 TEST_F(HexTest, TheModeChangesTheMarksAtTheNextColouring) {
     openWindow(countingBytes(1000));
     setLines(1);
-    setOption(*form, 0, false);
+    setOption(mainWindow->oneByteSearchAction, false);
     showAddress("1F4");
     EXPECT_EQ(pairColours(), expectedColours(16, {8, 9}));
-    setOption(*form, 0, true);
+    setOption(mainWindow->oneByteSearchAction, true);
     EXPECT_EQ(pairColours(), expectedColours(16, {8, 9}));
-    form->HexEditor_KeyPress('0');
+    mainWindow->overwriteHexDigit('0');
     EXPECT_EQ(pairColours(), expectedColours(16, {8}));
 }
 
@@ -180,25 +180,25 @@ TEST_F(HexTest, WhileTheScrollerHasTheFocusARowClickLeavesTheWindowAlone) {
     setLines(1);
     showAddress("10");
     const QString window = shown();
-    form->FScroll1->setFocus();
-    ASSERT_TRUE(form->ScrollerHasFocus);
+    mainWindow->pageScroller->setFocus();
+    ASSERT_TRUE(mainWindow->pageScrollerHasFocus);
     // Go To comes from a menu and asks in a dialog: both take the keyboard
     // for a while, and the scroller keeps the window's focus.
     for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
         QFocusEvent away(QEvent::FocusOut, reason);
-        QCoreApplication::sendEvent(form->FScroll1, &away);
-        ASSERT_TRUE(form->ScrollerHasFocus) << reason;
+        QCoreApplication::sendEvent(mainWindow->pageScroller, &away);
+        ASSERT_TRUE(mainWindow->pageScrollerHasFocus) << reason;
     }
     showAddress("200");
     EXPECT_EQ(shown(), window);
-    EXPECT_EQ(form->HexEditor->Tag, QStringLiteral("17"));
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("200"));  // Go To still names the address
-    EXPECT_EQ(form->StoredList1->rowCount(), 2);
+    EXPECT_EQ(mainWindow->hexView->Tag, QStringLiteral("17"));
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("200"));  // Go To still names the address
+    EXPECT_EQ(mainWindow->matchList->rowCount(), 2);
 
     // Going to another control does end it.
     QFocusEvent away(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(form->FScroll1, &away);
-    EXPECT_FALSE(form->ScrollerHasFocus);
+    QCoreApplication::sendEvent(mainWindow->pageScroller, &away);
+    EXPECT_FALSE(mainWindow->pageScrollerHasFocus);
 }
 
 }  // namespace

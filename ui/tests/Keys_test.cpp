@@ -25,7 +25,7 @@ class KeysTest : public MainWindowFixture {
 protected:
     void SetUp() override { openWindow(countingBytes(0x26)); }
     void TearDown() override {
-        for (QMenu* menu : {form->mnuCorruptChoices, form->mnuHexEditorChoices, form->mnuListChoices}) menu->hide();
+        for (QMenu* menu : {mainWindow->corruptMenu, mainWindow->hexMenu, mainWindow->matchListMenu}) menu->hide();
     }
 
     void focus(QWidget* control) {
@@ -40,33 +40,33 @@ protected:
 };
 
 TEST_F(KeysTest, TabReachesTheImageButtonsAfterTheOtherControlsButAClickLeavesTheFocusAlone) {
-    focus(form->FScroll2);
-    for (QWidget* expected : std::initializer_list<QWidget*>{form->HexEditorCommand1, form->RangeCommand1[0],
-                                                             form->RangeCommand1[1], form->CorruptCommand1,
-                                                             form->HexEditor}) {
+    focus(mainWindow->pageArrows);
+    for (QWidget* expected : std::initializer_list<QWidget*>{mainWindow->hexMenuButton, mainWindow->rangeShiftButtons[0],
+                                                             mainWindow->rangeShiftButtons[1], mainWindow->corruptMenuButton,
+                                                             mainWindow->hexView}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), expected) << expected->accessibleName().toStdString();
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), form->CorruptCommand1);
+    EXPECT_EQ(QApplication::focusWidget(), mainWindow->corruptMenuButton);
 
     // A click on a button keeps the focus, and with it the decimal mode.
-    focus(form->Text4);
-    ASSERT_FALSE(module.HexDigitsAllowed);
-    QTest::mouseClick(form->RangeCommand1[1], Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), form->Text4);
-    EXPECT_FALSE(module.HexDigitsAllowed);
+    focus(mainWindow->findValueField);
+    ASSERT_FALSE(session.HexDigitsAllowed);
+    QTest::mouseClick(mainWindow->rangeShiftButtons[1], Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), mainWindow->findValueField);
+    EXPECT_FALSE(session.HexDigitsAllowed);
 }
 
 TEST_F(KeysTest, TheFocusFrameComesAndGoesWithTheFocusAndLeavesThePicturesToThePresses) {
     const auto looks = [this](const ImageButton* button) {
-        return form->grab(QRect(button->mapTo(form.get(), QPoint(0, 0)), button->size())).toImage();
+        return mainWindow->grab(QRect(button->mapTo(mainWindow.get(), QPoint(0, 0)), button->size())).toImage();
     };
     for (std::size_t i = 0; i < 2; ++i) {
-        ImageButton* button = form->RangeCommand1[i];
-        const ButtonPictures& pictures = form->Command3[i];
+        ImageButton* button = mainWindow->rangeShiftButtons[i];
+        const ButtonPictures& pictures = mainWindow->rangeShiftPictures[i];
         SCOPED_TRACE(button->accessibleName().toStdString());
-        focus(form->Text4);
+        focus(mainWindow->findValueField);
         const QImage atRest = looks(button);
         focus(button);
         EXPECT_NE(looks(button), atRest) << "the focus shows";
@@ -77,17 +77,17 @@ TEST_F(KeysTest, TheFocusFrameComesAndGoesWithTheFocusAndLeavesThePicturesToTheP
         QTest::mouseRelease(button, Qt::LeftButton);
         EXPECT_TRUE(shows(button, pictures.up));
         EXPECT_EQ(QApplication::focusWidget(), button);
-        focus(form->Text4);
+        focus(mainWindow->findValueField);
         EXPECT_EQ(looks(button), atRest) << "without the focus the button is its picture again";
     }
     // The corrupt button pressed by the mouse while it has the focus.
-    focus(form->CorruptCommand1);
-    QTest::mousePress(form->CorruptCommand1, Qt::RightButton);
-    EXPECT_TRUE(form->mnuCorruptChoices->isVisible());
-    EXPECT_TRUE(shows(form->CorruptCommand1, form->CorruptCommand2.down));
-    form->mnuCorruptChoices->hide();
-    QTest::mouseRelease(form->CorruptCommand1, Qt::RightButton);
-    EXPECT_TRUE(shows(form->CorruptCommand1, form->CorruptCommand2.up));
+    focus(mainWindow->corruptMenuButton);
+    QTest::mousePress(mainWindow->corruptMenuButton, Qt::RightButton);
+    EXPECT_TRUE(mainWindow->corruptMenu->isVisible());
+    EXPECT_TRUE(shows(mainWindow->corruptMenuButton, mainWindow->corruptMenuButtonPictures.down));
+    mainWindow->corruptMenu->hide();
+    QTest::mouseRelease(mainWindow->corruptMenuButton, Qt::RightButton);
+    EXPECT_TRUE(shows(mainWindow->corruptMenuButton, mainWindow->corruptMenuButtonPictures.up));
 }
 
 TEST_F(KeysTest, SpaceAndReturnOnARangeButtonShiftTheRangeAsAClickDoes) {
@@ -106,36 +106,36 @@ TEST_F(KeysTest, SpaceAndReturnOnARangeButtonShiftTheRangeAsAClickDoes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        form->Text1->setText("10");
-        form->Text2->setText("20");
-        ImageButton* button = form->RangeCommand1[static_cast<std::size_t>(row.index)];
-        const ButtonPictures& pictures = form->Command3[static_cast<std::size_t>(row.index)];
+        mainWindow->startField->setText("10");
+        mainWindow->endField->setText("20");
+        ImageButton* button = mainWindow->rangeShiftButtons[static_cast<std::size_t>(row.index)];
+        const ButtonPictures& pictures = mainWindow->rangeShiftPictures[static_cast<std::size_t>(row.index)];
         focus(button);
         if (row.key == Qt::Key_Space) {
             // Down while the key is held; the shift comes with the release.
             QTest::keyPress(button, row.key);
             EXPECT_TRUE(shows(button, pictures.down));
-            EXPECT_EQ(form->Text1->text(), "10");
+            EXPECT_EQ(mainWindow->startField->text(), "10");
             QTest::keyRelease(button, row.key);
         } else {
             QTest::keyClick(button, row.key);
         }
         EXPECT_TRUE(shows(button, pictures.up));
-        EXPECT_EQ(form->Text1->text(), row.start);
-        EXPECT_EQ(form->Text2->text(), row.end);
+        EXPECT_EQ(mainWindow->startField->text(), row.start);
+        EXPECT_EQ(mainWindow->endField->text(), row.end);
     }
 }
 
 TEST_F(KeysTest, SpaceHeldWhileTheFocusLeavesLiftsTheButtonWithoutAClick) {
-    form->Text1->setText("10");
-    form->Text2->setText("20");
-    focus(form->RangeCommand1[1]);
-    QTest::keyPress(form->RangeCommand1[1], Qt::Key_Space);
-    ASSERT_TRUE(shows(form->RangeCommand1[1], form->Command3[1].down));
-    focus(form->Text4);
-    QTest::keyRelease(form->Text4, Qt::Key_Space);
-    EXPECT_TRUE(shows(form->RangeCommand1[1], form->Command3[1].up));
-    EXPECT_EQ(form->Text1->text(), "10");
+    mainWindow->startField->setText("10");
+    mainWindow->endField->setText("20");
+    focus(mainWindow->rangeShiftButtons[1]);
+    QTest::keyPress(mainWindow->rangeShiftButtons[1], Qt::Key_Space);
+    ASSERT_TRUE(shows(mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftPictures[1].down));
+    focus(mainWindow->findValueField);
+    QTest::keyRelease(mainWindow->findValueField, Qt::Key_Space);
+    EXPECT_TRUE(shows(mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftPictures[1].up));
+    EXPECT_EQ(mainWindow->startField->text(), "10");
 }
 
 TEST_F(KeysTest, EveryKeyForAMenuOpensItBelowItsControlWithTheButtonPressedLooking) {
@@ -148,20 +148,20 @@ TEST_F(KeysTest, EveryKeyForAMenuOpensItBelowItsControlWithTheButtonPressedLooki
         const ButtonPictures* pictures;
         QWidget* anchor;
     };
-    MainWindow& f = *form;
+    MainWindow& f = *mainWindow;
     const Row rows[] = {
-        {"Alt+C in a field", f.Text1, Qt::ALT | Qt::Key_C, f.mnuCorruptChoices, f.CorruptCommand1, &f.CorruptCommand2, f.CorruptCommand1},
-        {"Alt+C in the hex window", f.HexEditor, Qt::ALT | Qt::Key_C, f.mnuCorruptChoices, f.CorruptCommand1, &f.CorruptCommand2, f.CorruptCommand1},
-        {"Space on Corrupt", f.CorruptCommand1, QKeyCombination(Qt::Key_Space), f.mnuCorruptChoices, f.CorruptCommand1, &f.CorruptCommand2, f.CorruptCommand1},
-        {"Return on Corrupt", f.CorruptCommand1, QKeyCombination(Qt::Key_Return), f.mnuCorruptChoices, f.CorruptCommand1, &f.CorruptCommand2, f.CorruptCommand1},
-        {"F10 on the list", f.StoredList1, QKeyCombination(Qt::Key_F10), f.mnuCorruptChoices, f.CorruptCommand1, &f.CorruptCommand2, f.CorruptCommand1},
-        {"Menu key in a field", f.Text4, QKeyCombination(Qt::Key_Menu), f.mnuCorruptChoices, f.CorruptCommand1, &f.CorruptCommand2, f.CorruptCommand1},
-        {"Shift+F10 on the toggle", f.Check1, Qt::SHIFT | Qt::Key_F10, f.mnuCorruptChoices, f.CorruptCommand1, &f.CorruptCommand2, f.CorruptCommand1},
-        {"Alt+H in a field", f.Text5, Qt::ALT | Qt::Key_H, f.mnuHexEditorChoices, f.HexEditorCommand1, &f.Command2, f.HexEditorCommand1},
-        {"Space on Hex Editor", f.HexEditorCommand1, QKeyCombination(Qt::Key_Space), f.mnuHexEditorChoices, f.HexEditorCommand1, &f.Command2, f.HexEditorCommand1},
-        {"Return on Hex Editor", f.HexEditorCommand1, QKeyCombination(Qt::Key_Return), f.mnuHexEditorChoices, f.HexEditorCommand1, &f.Command2, f.HexEditorCommand1},
-        {"Menu key on the empty list", f.StoredList1, QKeyCombination(Qt::Key_Menu), f.mnuListChoices, nullptr, nullptr, f.StoredList1->viewport()},
-        {"Shift+F10 on the empty list", f.StoredList1, Qt::SHIFT | Qt::Key_F10, f.mnuListChoices, nullptr, nullptr, f.StoredList1->viewport()},
+        {"Alt+C in a field", f.startField, Qt::ALT | Qt::Key_C, f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
+        {"Alt+C in the hex window", f.hexView, Qt::ALT | Qt::Key_C, f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
+        {"Space on Corrupt", f.corruptMenuButton, QKeyCombination(Qt::Key_Space), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
+        {"Return on Corrupt", f.corruptMenuButton, QKeyCombination(Qt::Key_Return), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
+        {"F10 on the list", f.matchList, QKeyCombination(Qt::Key_F10), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
+        {"Menu key in a field", f.findValueField, QKeyCombination(Qt::Key_Menu), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
+        {"Shift+F10 on the toggle", f.extraValuePositionToggle, Qt::SHIFT | Qt::Key_F10, f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
+        {"Alt+H in a field", f.replaceValueField, Qt::ALT | Qt::Key_H, f.hexMenu, f.hexMenuButton, &f.hexMenuButtonPictures, f.hexMenuButton},
+        {"Space on Hex Editor", f.hexMenuButton, QKeyCombination(Qt::Key_Space), f.hexMenu, f.hexMenuButton, &f.hexMenuButtonPictures, f.hexMenuButton},
+        {"Return on Hex Editor", f.hexMenuButton, QKeyCombination(Qt::Key_Return), f.hexMenu, f.hexMenuButton, &f.hexMenuButtonPictures, f.hexMenuButton},
+        {"Menu key on the empty list", f.matchList, QKeyCombination(Qt::Key_Menu), f.matchListMenu, nullptr, nullptr, f.matchList->viewport()},
+        {"Shift+F10 on the empty list", f.matchList, Qt::SHIFT | Qt::Key_F10, f.matchListMenu, nullptr, nullptr, f.matchList->viewport()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -182,96 +182,96 @@ TEST_F(KeysTest, EveryKeyForAMenuOpensItBelowItsControlWithTheButtonPressedLooki
         if (row.button) {
             EXPECT_TRUE(shows(row.button, row.pictures->down));
         }
-        form->Frame1_MouseMove();
+        mainWindow->onPointerOverControlPanel();
         // The menus hold no key: the focus is back where it was.
         EXPECT_EQ(QApplication::focusWidget(), row.focused);
     }
     // None of these keys typed anything.
-    EXPECT_EQ(f.Text1->text(), "");
-    EXPECT_EQ(f.Text4->text(), "0");
-    EXPECT_EQ(f.Text5->text(), "0");
+    EXPECT_EQ(f.startField->text(), "");
+    EXPECT_EQ(f.findValueField->text(), "0");
+    EXPECT_EQ(f.replaceValueField->text(), "0");
 }
 
 TEST_F(KeysTest, TheMenuKeyOnAListRowOpensTheListMenuBelowThatRow) {
     openWindow(imageWithMatches(64, 16, 5));
-    listingRun(*form);
-    focus(form->StoredList1);
-    form->StoredList1->setCurrentRow(2);
-    QTest::keyClick(form->StoredList1, Qt::Key_Menu);
-    ASSERT_TRUE(form->mnuListChoices->isVisible());
-    const QRect row = form->StoredList1->visualItemRect(form->StoredList1->item(2));
-    EXPECT_EQ(form->mnuListChoices->pos(), form->StoredList1->viewport()->mapToGlobal(row.bottomLeft()));
+    listingRun(*mainWindow);
+    focus(mainWindow->matchList);
+    mainWindow->matchList->setCurrentRow(2);
+    QTest::keyClick(mainWindow->matchList, Qt::Key_Menu);
+    ASSERT_TRUE(mainWindow->matchListMenu->isVisible());
+    const QRect row = mainWindow->matchList->visualItemRect(mainWindow->matchList->item(2));
+    EXPECT_EQ(mainWindow->matchListMenu->pos(), mainWindow->matchList->viewport()->mapToGlobal(row.bottomLeft()));
     // Its first item, chosen by Return, reverses every check mark.
-    QTest::keyClick(form->mnuListChoices, Qt::Key_Return);
-    EXPECT_FALSE(form->mnuListChoices->isVisible());
-    for (int i = 0; i < form->StoredList1->rowCount(); ++i) EXPECT_TRUE(form->StoredList1->isRowChecked(i)) << i;
+    QTest::keyClick(mainWindow->matchListMenu, Qt::Key_Return);
+    EXPECT_FALSE(mainWindow->matchListMenu->isVisible());
+    for (int i = 0; i < mainWindow->matchList->rowCount(); ++i) EXPECT_TRUE(mainWindow->matchList->isRowChecked(i)) << i;
 }
 
 TEST_F(KeysTest, AltCThenReturnRunsTheListingCorruptionAndLiftsTheButton) {
     openWindow(imageWithMatches(64, 16, 3));
-    setOption(*form, 0, true);
-    form->Text1->setText("0");
-    form->Text2->setText("3F");
-    form->Text4->setText(QString::number(kSought));
-    form->Text5->setText(QString::number(kWritten));
-    focus(form->Text4);
-    QTest::keyClick(form->Text4, Qt::Key_C, Qt::AltModifier);
-    ASSERT_TRUE(form->mnuCorruptChoices->isVisible());
+    setOption(mainWindow->oneByteSearchAction, true);
+    mainWindow->startField->setText("0");
+    mainWindow->endField->setText("3F");
+    mainWindow->findValueField->setText(QString::number(kSought));
+    mainWindow->replaceValueField->setText(QString::number(kWritten));
+    focus(mainWindow->findValueField);
+    QTest::keyClick(mainWindow->findValueField, Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(mainWindow->corruptMenu->isVisible());
     // The arrows move through the items; Return chooses.
-    QTest::keyClick(form->mnuCorruptChoices, Qt::Key_Down);
-    EXPECT_EQ(form->mnuCorruptChoices->activeAction(), form->mnuCorrupt[1]);
-    QTest::keyClick(form->mnuCorruptChoices, Qt::Key_Up);
-    EXPECT_EQ(form->mnuCorruptChoices->activeAction(), form->mnuCorrupt[0]);
-    QTest::keyClick(form->mnuCorruptChoices, Qt::Key_Return);
-    EXPECT_FALSE(form->mnuCorruptChoices->isVisible());
-    EXPECT_EQ(form->windowTitle(), "Kestrel - 3 matches!");
-    EXPECT_EQ(form->CorruptCommand1->Tag, "1");
-    EXPECT_EQ(form->StoredList1->rowCount(), 3);
-    EXPECT_TRUE(shows(form->CorruptCommand1, form->CorruptCommand2.up));
+    QTest::keyClick(mainWindow->corruptMenu, Qt::Key_Down);
+    EXPECT_EQ(mainWindow->corruptMenu->activeAction(), mainWindow->corruptWithoutListAction);
+    QTest::keyClick(mainWindow->corruptMenu, Qt::Key_Up);
+    EXPECT_EQ(mainWindow->corruptMenu->activeAction(), mainWindow->corruptAction);
+    QTest::keyClick(mainWindow->corruptMenu, Qt::Key_Return);
+    EXPECT_FALSE(mainWindow->corruptMenu->isVisible());
+    EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 3 matches!");
+    EXPECT_EQ(mainWindow->corruptMenuButton->Tag, "1");
+    EXPECT_EQ(mainWindow->matchList->rowCount(), 3);
+    EXPECT_TRUE(shows(mainWindow->corruptMenuButton, mainWindow->corruptMenuButtonPictures.up));
 }
 
 TEST_F(KeysTest, AHeldKeyThatOpenedAMenuChoosesNothingByItsRepeats) {
-    form->Text1->setText("0");
-    form->Text2->setText("25");
-    focus(form->CorruptCommand1);
-    QTest::keyPress(form->CorruptCommand1, Qt::Key_Return);
-    ASSERT_TRUE(form->mnuCorruptChoices->isVisible());
+    mainWindow->startField->setText("0");
+    mainWindow->endField->setText("25");
+    focus(mainWindow->corruptMenuButton);
+    QTest::keyPress(mainWindow->corruptMenuButton, Qt::Key_Return);
+    ASSERT_TRUE(mainWindow->corruptMenu->isVisible());
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter}) {
         QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(form->mnuCorruptChoices, &repeat);
+        QApplication::sendEvent(mainWindow->corruptMenu, &repeat);
     }
-    EXPECT_TRUE(form->mnuCorruptChoices->isVisible());
-    EXPECT_EQ(form->windowTitle(), "Kestrel");
-    EXPECT_TRUE(form->CorruptCommand1->Tag.isEmpty());
+    EXPECT_TRUE(mainWindow->corruptMenu->isVisible());
+    EXPECT_EQ(mainWindow->windowTitle(), "Kestrel");
+    EXPECT_TRUE(mainWindow->corruptMenuButton->Tag.isEmpty());
     EXPECT_EQ(fileBytes(), countingBytes(0x26));
 }
 
 TEST_F(KeysTest, SpaceOnAListRowChecksItAsAClickOnItsBoxDoesAndTheNextRunSkipsIt) {
     openWindow(imageWithMatches(64, 16, 4));
-    listingRun(*form);
-    focus(form->StoredList1);
-    form->StoredList1->setCurrentRow(0);
-    QTest::keyClick(form->StoredList1, Qt::Key_Down);
-    QTest::keyClick(form->StoredList1, Qt::Key_Down);
-    ASSERT_EQ(form->StoredList1->currentRow(), 2);
-    QTest::keyClick(form->StoredList1, Qt::Key_Space);
-    EXPECT_TRUE(form->StoredList1->isRowChecked(2));
+    listingRun(*mainWindow);
+    focus(mainWindow->matchList);
+    mainWindow->matchList->setCurrentRow(0);
+    QTest::keyClick(mainWindow->matchList, Qt::Key_Down);
+    QTest::keyClick(mainWindow->matchList, Qt::Key_Down);
+    ASSERT_EQ(mainWindow->matchList->currentRow(), 2);
+    QTest::keyClick(mainWindow->matchList, Qt::Key_Space);
+    EXPECT_TRUE(mainWindow->matchList->isRowChecked(2));
     // The row click ran: the hex window shows the row, the record is protected.
-    EXPECT_EQ(form->HexEditor->Tag, QString::number(16 + 2 + 1));
-    EXPECT_EQ(form->Matches.records[2].Protected, -1);
-    EXPECT_EQ(form->Matches.records[1].Protected, 0);
+    EXPECT_EQ(mainWindow->hexView->Tag, QString::number(16 + 2 + 1));
+    EXPECT_EQ(mainWindow->matches.records[2].Protected, -1);
+    EXPECT_EQ(mainWindow->matches.records[1].Protected, 0);
 
     // Space again takes the mark away; Space once more puts it back.
-    QTest::keyClick(form->StoredList1, Qt::Key_Space);
-    EXPECT_FALSE(form->StoredList1->isRowChecked(2));
-    EXPECT_EQ(form->Matches.records[2].Protected, 0);
-    QTest::keyClick(form->StoredList1, Qt::Key_Space);
-    EXPECT_EQ(form->Matches.records[2].Protected, -1);
+    QTest::keyClick(mainWindow->matchList, Qt::Key_Space);
+    EXPECT_FALSE(mainWindow->matchList->isRowChecked(2));
+    EXPECT_EQ(mainWindow->matches.records[2].Protected, 0);
+    QTest::keyClick(mainWindow->matchList, Qt::Key_Space);
+    EXPECT_EQ(mainWindow->matches.records[2].Protected, -1);
 
     // Space typed nothing that searched the rows or reached another control.
-    EXPECT_EQ(form->StoredList1->currentRow(), 2);
-    form->mnuCorrupt_Click(0);
-    EXPECT_EQ(form->windowTitle(), "Kestrel - 3 matches!");
+    EXPECT_EQ(mainWindow->matchList->currentRow(), 2);
+    mainWindow->chooseCorruptMenuItem(0);
+    EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 3 matches!");
     std::vector<std::uint8_t> expected = imageWithMatches(64, 16, 4);
     for (std::size_t address : {16u, 17u, 19u}) expected[address] = kWritten;
     EXPECT_EQ(fileBytes(), expected);
@@ -285,12 +285,12 @@ TEST_F(KeysTest, CtrlBackspaceDeletesOneCharacterLikeBackspace) {
         const char* result;
     };
     const Row rows[] = {
-        {&MainWindow::Text4, "12345", 5, "1234"},
-        {&MainWindow::Text1, "ABCDEF", 3, "ABDEF"},
-        {&MainWindow::Text2, "", 0, ""},
+        {&MainWindow::findValueField, "12345", 5, "1234"},
+        {&MainWindow::startField, "ABCDEF", 3, "ABDEF"},
+        {&MainWindow::endField, "", 0, ""},
     };
     for (const Row& row : rows) {
-        LimitedField* field = (*form).*row.field;
+        LimitedField* field = (*mainWindow).*row.field;
         focus(field);
         field->setText(row.text);
         field->setCursorPosition(row.cursor);
@@ -356,14 +356,14 @@ TEST_F(PasteTest, PastedTextPassesTheFieldsCharacterRuleAndItsLengthLimit) {
         const char* result;
     };
     const Row rows[] = {
-        {"hex letters become capitals, the rest is dropped", &MainWindow::Text1, "", "de ad-be:ef", "DEADBE"},
-        {"a decimal field takes digits only", &MainWindow::Text4, "", "1a2b3c", "123"},
-        {"as many as the limit leaves room for", &MainWindow::Text5, "12", "3456789", "12345"},
-        {"nothing that passes: nothing changes", &MainWindow::Text3, "7", "x-y", "7"},
-        {"line breaks and tabs are no digits", &MainWindow::Text2, "", "1\r\n2\t3", "123"},
-        {"digits beyond ASCII are no digits", &MainWindow::Text4, "", "\uff11\u0662" "4", "4"},
-        {"a full field takes no more", &MainWindow::Text1, "123456", "7", "123456"},
-        {"a longer text put in by Kestrel cannot grow", &MainWindow::Text2, "FFFFFFFE", "1", "FFFFFFFE"},
+        {"hex letters become capitals, the rest is dropped", &MainWindow::startField, "", "de ad-be:ef", "DEADBE"},
+        {"a decimal field takes digits only", &MainWindow::findValueField, "", "1a2b3c", "123"},
+        {"as many as the limit leaves room for", &MainWindow::replaceValueField, "12", "3456789", "12345"},
+        {"nothing that passes: nothing changes", &MainWindow::extraValueField, "7", "x-y", "7"},
+        {"line breaks and tabs are no digits", &MainWindow::endField, "", "1\r\n2\t3", "123"},
+        {"digits beyond ASCII are no digits", &MainWindow::findValueField, "", "\uff11\u0662" "4", "4"},
+        {"a full field takes no more", &MainWindow::startField, "123456", "7", "123456"},
+        {"a longer text put in by Kestrel cannot grow", &MainWindow::endField, "FFFFFFFE", "1", "FFFFFFFE"},
     };
     const std::pair<const char*, Way> ways[] = {
         {"Shift+Insert", Way::ShiftInsert},
@@ -376,7 +376,7 @@ TEST_F(PasteTest, PastedTextPassesTheFieldsCharacterRuleAndItsLengthLimit) {
         if (way == Way::MiddleButton && !QApplication::clipboard()->supportsSelection()) continue;
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(wayName) + ": " + row.name);
-            LimitedField* field = (*form).*row.field;
+            LimitedField* field = (*mainWindow).*row.field;
             focus(field);
             field->setText(row.start);
             field->end(false);
@@ -387,37 +387,37 @@ TEST_F(PasteTest, PastedTextPassesTheFieldsCharacterRuleAndItsLengthLimit) {
 }
 
 TEST_F(PasteTest, APasteOverASelectionReplacesItAsTypingWouldAndKeepsItWhenNothingArrives) {
-    focus(form->Text4);
-    form->Text4->setText("99999");
-    form->Text4->selectAll();
-    bring(form->Text4, Way::ShiftInsert, "x");
-    EXPECT_EQ(form->Text4->text(), "99999");
-    EXPECT_EQ(form->Text4->selectedText(), "99999");
-    bring(form->Text4, Way::ShiftInsert, "4x2");
-    EXPECT_EQ(form->Text4->text(), "42");
-    EXPECT_EQ(form->Text4->cursorPosition(), 2);
+    focus(mainWindow->findValueField);
+    mainWindow->findValueField->setText("99999");
+    mainWindow->findValueField->selectAll();
+    bring(mainWindow->findValueField, Way::ShiftInsert, "x");
+    EXPECT_EQ(mainWindow->findValueField->text(), "99999");
+    EXPECT_EQ(mainWindow->findValueField->selectedText(), "99999");
+    bring(mainWindow->findValueField, Way::ShiftInsert, "4x2");
+    EXPECT_EQ(mainWindow->findValueField->text(), "42");
+    EXPECT_EQ(mainWindow->findValueField->cursorPosition(), 2);
 
     // In the middle: the cursor ends after what arrived.
-    form->Text1->setText("1234");
-    focus(form->Text1);
-    form->Text1->setCursorPosition(2);
-    bring(form->Text1, Way::CtrlV, "a-b-c-d");
-    EXPECT_EQ(form->Text1->text(), "12AB34");
-    EXPECT_EQ(form->Text1->cursorPosition(), 4);
+    mainWindow->startField->setText("1234");
+    focus(mainWindow->startField);
+    mainWindow->startField->setCursorPosition(2);
+    bring(mainWindow->startField, Way::CtrlV, "a-b-c-d");
+    EXPECT_EQ(mainWindow->startField->text(), "12AB34");
+    EXPECT_EQ(mainWindow->startField->cursorPosition(), 4);
     // The label of a value field follows a paste as it follows typing.
-    bring(form->Text5, Way::CtrlV, "4660");
-    EXPECT_EQ(form->Label5->text(), "34 12");
+    bring(mainWindow->replaceValueField, Way::CtrlV, "4660");
+    EXPECT_EQ(mainWindow->replaceValueBytes->text(), "34 12");
 }
 
 TEST_F(PasteTest, ADropIntoAFieldWithoutTheFocusFollowsThatFieldsRule) {
-    // Text1 has the focus and the key filter is in hex mode; the drop into
+    // startField has the focus and the key filter is in hex mode; the drop into
     // the decimal field still takes digits only.
-    focus(form->Text1);
-    ASSERT_TRUE(module.HexDigitsAllowed);
-    form->Text4->setText("");
-    bring(form->Text4, Way::Drop, "ab12");
-    EXPECT_EQ(form->Text4->text(), "12");
-    EXPECT_EQ(QApplication::focusWidget(), form->Text1);
+    focus(mainWindow->startField);
+    ASSERT_TRUE(session.HexDigitsAllowed);
+    mainWindow->findValueField->setText("");
+    bring(mainWindow->findValueField, Way::Drop, "ab12");
+    EXPECT_EQ(mainWindow->findValueField->text(), "12");
+    EXPECT_EQ(QApplication::focusWidget(), mainWindow->startField);
 }
 
 }  // namespace

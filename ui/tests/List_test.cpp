@@ -21,37 +21,37 @@ protected:
     // n matches from kFirst on, listed.
     void listMatches(std::size_t n, std::size_t size = 200) {
         openWindow(imageWithMatches(size, kFirst, n));
-        listingRun(*form);
-        ASSERT_EQ(form->Matches.UpperBound(), std::max<int>(11, static_cast<int>(n) - 1));
+        listingRun(*mainWindow);
+        ASSERT_EQ(mainWindow->matches.UpperBound(), std::max<int>(11, static_cast<int>(n) - 1));
     }
 
     QStringList rows() const {
         QStringList texts;
-        for (int i = 0; i < form->StoredList1->rowCount(); ++i) texts << form->StoredList1->item(i)->text();
+        for (int i = 0; i < mainWindow->matchList->rowCount(); ++i) texts << mainWindow->matchList->item(i)->text();
         return texts;
     }
     QList<bool> checks() const {
         QList<bool> marks;
-        for (int i = 0; i < form->StoredList1->rowCount(); ++i) marks << form->StoredList1->isRowChecked(i);
+        for (int i = 0; i < mainWindow->matchList->rowCount(); ++i) marks << mainWindow->matchList->isRowChecked(i);
         return marks;
     }
     // Pixel y of a record index on the scroller.
     int pixelOf(double index) const {
-        return static_cast<int>(index * form->FScroll1->height() / form->FScroll1->scaleHeight());
+        return static_cast<int>(index * mainWindow->pageScroller->height() / mainWindow->pageScroller->scaleHeight());
     }
     void drag(Qt::MouseButtons held, int pixelY) {
         const QPointF at(5, pixelY);
-        QMouseEvent move(QEvent::MouseMove, at, form->FScroll1->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
-        QApplication::sendEvent(form->FScroll1, &move);
+        QMouseEvent move(QEvent::MouseMove, at, mainWindow->pageScroller->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(mainWindow->pageScroller, &move);
     }
-    QPoint checkBoxOf(int row) const { return CheckBoxCentre(*form->StoredList1, row); }
-    QColor thumbPixel(int pixelY) const { return form->FScroll1->drawing().toImage().pixelColor(10, pixelY); }
+    QPoint checkBoxOf(int row) const { return CheckBoxCentre(*mainWindow->matchList, row); }
+    QColor thumbPixel(int pixelY) const { return mainWindow->pageScroller->drawing().toImage().pixelColor(10, pixelY); }
 };
 
 TEST_F(ListTest, FirstPageAfterARunShowsElevenUncheckedRowsAndTheThumbAtTheTop) {
     listMatches(40);
-    EXPECT_DOUBLE_EQ(form->FScroll1ScaleHeight(), 29.0);
-    EXPECT_EQ(form->ListTop, 0);
+    EXPECT_DOUBLE_EQ(mainWindow->pageScrollerScaleHeight(), 29.0);
+    EXPECT_EQ(mainWindow->matchListTop, 0);
     ASSERT_EQ(rows().size(), 11);
     EXPECT_EQ(rows().front(), rowOf(16));
     EXPECT_EQ(rows().back(), rowOf(26));
@@ -63,46 +63,46 @@ TEST_F(ListTest, FirstPageAfterARunShowsElevenUncheckedRowsAndTheThumbAtTheTop) 
 
 TEST_F(ListTest, TwoByteModeShowsTheWholeValue) {
     listMatches(3);
-    form->mnuCorruptOptions_Click(0);  // two-byte mode from the next page draw on
-    form->mnuList_Click(1);
+    mainWindow->chooseRunOption(0);  // two-byte mode from the next page draw on
+    mainWindow->chooseMatchListMenuItem(1);
     EXPECT_EQ(rows(), QStringList({"$000010 = 66($0042)", "$000011 = 66($0042)", "$000012 = 66($0042)"}));
 }
 
 TEST_F(ListTest, DraggingTheThumbPagesAndStaysInsideTheScroller) {
     listMatches(40);
-    QTest::mousePress(form->FScroll1, Qt::LeftButton, {}, QPoint(5, pixelOf(12.2)));
-    EXPECT_EQ(form->ListTop, 12);
+    QTest::mousePress(mainWindow->pageScroller, Qt::LeftButton, {}, QPoint(5, pixelOf(12.2)));
+    EXPECT_EQ(mainWindow->matchListTop, 12);
     EXPECT_EQ(rows().front(), rowOf(16 + 12));
     drag(Qt::LeftButton, -40);  // above the scroller
-    EXPECT_EQ(form->ListTop, 0);
+    EXPECT_EQ(mainWindow->matchListTop, 0);
     EXPECT_EQ(rows().front(), rowOf(16));
-    drag(Qt::LeftButton, form->FScroll1->height() + 40);  // below it
-    EXPECT_EQ(form->ListTop, 29);
+    drag(Qt::LeftButton, mainWindow->pageScroller->height() + 40);  // below it
+    EXPECT_EQ(mainWindow->matchListTop, 29);
     EXPECT_EQ(rows().size(), 11);
     EXPECT_EQ(rows().back(), rowOf(16 + 39));  // the last record
-    EXPECT_EQ(thumbPixel(form->FScroll1->height() - 1), QColor(255, 255, 0));
-    QTest::mouseRelease(form->FScroll1, Qt::LeftButton, {}, QPoint(5, form->FScroll1->height() + 40));
-    EXPECT_EQ(form->ListTop, 29);
+    EXPECT_EQ(thumbPixel(mainWindow->pageScroller->height() - 1), QColor(255, 255, 0));
+    QTest::mouseRelease(mainWindow->pageScroller, Qt::LeftButton, {}, QPoint(5, mainWindow->pageScroller->height() + 40));
+    EXPECT_EQ(mainWindow->matchListTop, 29);
 }
 
 TEST_F(ListTest, OtherButtonsOnTheScrollerChangeNothing) {
     listMatches(40);
-    form->FScroll1_MouseDown(1, 10);
-    form->Matches.ReverseSelection();
+    mainWindow->onPageScrollerPressed(1, 10);
+    mainWindow->matches.ReverseSelection();
     const QStringList before = rows();
-    QTest::mousePress(form->FScroll1, Qt::RightButton, {}, QPoint(5, pixelOf(25)));
+    QTest::mousePress(mainWindow->pageScroller, Qt::RightButton, {}, QPoint(5, pixelOf(25)));
     drag(Qt::RightButton, pixelOf(25));
     drag(Qt::LeftButton | Qt::RightButton, pixelOf(25));
-    QTest::mouseRelease(form->FScroll1, Qt::RightButton, {}, QPoint(5, pixelOf(25)));
+    QTest::mouseRelease(mainWindow->pageScroller, Qt::RightButton, {}, QPoint(5, pixelOf(25)));
     // The left button pressed and released while the right one is held.
     const QPointF at(5, pixelOf(25));
-    QMouseEvent press(QEvent::MouseButtonPress, at, form->FScroll1->mapToGlobal(at), Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, at, mainWindow->pageScroller->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(form->FScroll1, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, form->FScroll1->mapToGlobal(at), Qt::LeftButton,
+    QApplication::sendEvent(mainWindow->pageScroller, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, mainWindow->pageScroller->mapToGlobal(at), Qt::LeftButton,
                         Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(form->FScroll1, &release);
-    EXPECT_EQ(form->ListTop, 10);
+    QApplication::sendEvent(mainWindow->pageScroller, &release);
+    EXPECT_EQ(mainWindow->matchListTop, 10);
     EXPECT_EQ(rows(), before);
     EXPECT_FALSE(checks().contains(true));  // no check-mark apply either
 }
@@ -115,27 +115,27 @@ TEST_F(ListTest, ArrowsPageByTenAndStopAtBothEnds) {
         {-1, 19}, {-1, 9}, {-1, 0},
     };
     for (const auto& step : steps) {
-        form->FScroll2->triggerAction(step.arrow < 0 ? QAbstractSlider::SliderSingleStepSub
+        mainWindow->pageArrows->triggerAction(step.arrow < 0 ? QAbstractSlider::SliderSingleStepSub
                                                      : QAbstractSlider::SliderSingleStepAdd);
-        EXPECT_EQ(form->ListTop, step.top);
-        EXPECT_EQ(form->FScroll2->value(), 0);
+        EXPECT_EQ(mainWindow->matchListTop, step.top);
+        EXPECT_EQ(mainWindow->pageArrows->value(), 0);
         EXPECT_EQ(rows().front(), rowOf(16 + step.top));
     }
 }
 
 TEST_F(ListTest, PagedRowsShowUncheckedUntilTheMarksAreAppliedAgain) {
     listMatches(40);
-    form->mnuList_Click(0);  // every record protected, the marks shown
+    mainWindow->chooseMatchListMenuItem(0);  // every record protected, the marks shown
     EXPECT_EQ(checks(), QList<bool>(11, true));
-    form->FScroll2->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    mainWindow->pageArrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(checks(), QList<bool>(11, false));
-    form->mnuList_Click(1);
+    mainWindow->chooseMatchListMenuItem(1);
     EXPECT_EQ(checks(), QList<bool>(11, true));
     // The scroller's press pages, its release shows the marks.
-    form->Matches.SetProtection(29, 0);
-    QTest::mousePress(form->FScroll1, Qt::LeftButton, {}, QPoint(5, pixelOf(25)));
+    mainWindow->matches.SetProtection(29, 0);
+    QTest::mousePress(mainWindow->pageScroller, Qt::LeftButton, {}, QPoint(5, pixelOf(25)));
     EXPECT_EQ(checks(), QList<bool>(11, false));
-    QTest::mouseRelease(form->FScroll1, Qt::LeftButton, {}, QPoint(5, pixelOf(25)));
+    QTest::mouseRelease(mainWindow->pageScroller, Qt::LeftButton, {}, QPoint(5, pixelOf(25)));
     QList<bool> expected(11, true);
     expected[4] = false;  // record 29 on the row of 25 + 4
     EXPECT_EQ(checks(), expected);
@@ -143,97 +143,97 @@ TEST_F(ListTest, PagedRowsShowUncheckedUntilTheMarksAreAppliedAgain) {
 
 TEST_F(ListTest, ReverseTwiceGivesEveryRecordItsFlagBack) {
     listMatches(5);
-    form->Matches.SetProtection(1, -1);
-    form->Matches.SetProtection(3, -1);
-    const auto before = form->Matches.records;
-    form->mnuList_Click(0);
+    mainWindow->matches.SetProtection(1, -1);
+    mainWindow->matches.SetProtection(3, -1);
+    const auto before = mainWindow->matches.records;
+    mainWindow->chooseMatchListMenuItem(0);
     // The empty records are turned too; only the real ones have rows.
-    EXPECT_EQ(form->Matches.records[11].Protected, -1);
-    EXPECT_EQ(form->Matches.records[1].Protected, 0);
+    EXPECT_EQ(mainWindow->matches.records[11].Protected, -1);
+    EXPECT_EQ(mainWindow->matches.records[1].Protected, 0);
     EXPECT_EQ(checks(), QList<bool>({true, false, true, false, true}));
-    form->mnuList_Click(0);
-    EXPECT_EQ(form->Matches.records, before);
+    mainWindow->chooseMatchListMenuItem(0);
+    EXPECT_EQ(mainWindow->matches.records, before);
     EXPECT_EQ(checks(), QList<bool>({false, true, false, true, false}));
 }
 
 TEST_F(ListTest, ACheckedRowIsLeftAloneByTheNextSearchRunOnly) {
     listMatches(5);
     const QPoint box = checkBoxOf(2);  // address 18
-    QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, box);
-    ASSERT_TRUE(form->StoredList1->isRowChecked(2));
-    EXPECT_EQ(form->StoredList1->currentRowIndex(), 2);
-    EXPECT_EQ(form->Matches.records[2].Protected, -1);
+    QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, box);
+    ASSERT_TRUE(mainWindow->matchList->isRowChecked(2));
+    EXPECT_EQ(mainWindow->matchList->currentRowIndex(), 2);
+    EXPECT_EQ(mainWindow->matches.records[2].Protected, -1);
 
-    listingRun(*form);
+    listingRun(*mainWindow);
     EXPECT_EQ(fileBytes()[18], kSought);  // protected: not replaced ...
     EXPECT_EQ(fileBytes()[17], kWritten);
     EXPECT_EQ(rows(), QStringList({rowOf(16), rowOf(17), rowOf(19), rowOf(20)}));  // ... nor recorded
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Kestrel - 4 matches!"));
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Kestrel - 4 matches!"));
 
-    listingRun(*form);
+    listingRun(*mainWindow);
     EXPECT_EQ(fileBytes()[18], kWritten);
     EXPECT_EQ(rows().size(), 5);
 
     // A click that unchecks is recorded as well.
-    QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, checkBoxOf(0));
-    QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, checkBoxOf(0));
-    EXPECT_EQ(form->Matches.records[0].Protected, 0);
+    QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, checkBoxOf(0));
+    QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, checkBoxOf(0));
+    EXPECT_EQ(mainWindow->matches.records[0].Protected, 0);
 }
 
 TEST_F(ListTest, BeforeTheFirstRunTheScrollerShowsNoRows) {
     openWindow(countingBytes(256));
-    EXPECT_DOUBLE_EQ(form->FScroll1ScaleHeight(), 2533.909);
+    EXPECT_DOUBLE_EQ(mainWindow->pageScrollerScaleHeight(), 2533.909);
     for (double at : {0.5, 0.3, 1.0}) {
-        QTest::mousePress(form->FScroll1, Qt::LeftButton, {}, QPoint(5, static_cast<int>(at * form->FScroll1->height())));
-        QTest::mouseRelease(form->FScroll1, Qt::LeftButton, {}, QPoint(5, static_cast<int>(at * form->FScroll1->height())));
-        EXPECT_EQ(form->StoredList1->rowCount(), 0);
+        QTest::mousePress(mainWindow->pageScroller, Qt::LeftButton, {}, QPoint(5, static_cast<int>(at * mainWindow->pageScroller->height())));
+        QTest::mouseRelease(mainWindow->pageScroller, Qt::LeftButton, {}, QPoint(5, static_cast<int>(at * mainWindow->pageScroller->height())));
+        EXPECT_EQ(mainWindow->matchList->rowCount(), 0);
     }
-    EXPECT_GT(form->ListTop, 11);
-    form->mnuList_Click(0);
-    form->mnuList_Click(1);
-    EXPECT_EQ(form->StoredList1->rowCount(), 0);
+    EXPECT_GT(mainWindow->matchListTop, 11);
+    mainWindow->chooseMatchListMenuItem(0);
+    mainWindow->chooseMatchListMenuItem(1);
+    EXPECT_EQ(mainWindow->matchList->rowCount(), 0);
     EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(ListTest, ARunWithoutMatchesListsNothingAnywhere) {
     listMatches(0);
-    EXPECT_DOUBLE_EQ(form->FScroll1ScaleHeight(), 1.0);
+    EXPECT_DOUBLE_EQ(mainWindow->pageScrollerScaleHeight(), 1.0);
     for (double y : {0.0, 1.0, 500.0}) {
-        form->FScroll1_MouseMove(1, y);
-        EXPECT_EQ(form->StoredList1->rowCount(), 0);
+        mainWindow->drawMatchPage(1, y);
+        EXPECT_EQ(mainWindow->matchList->rowCount(), 0);
     }
 }
 
 TEST_F(ListTest, ARightPressOnTheListOpensTheListMenu) {
     listMatches(3);
-    QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, QPoint(5, 200));  // below the rows
-    EXPECT_FALSE(form->mnuListChoices->isVisible());
-    QTest::mousePress(form->StoredList1->viewport(), Qt::RightButton, {}, QPoint(40, 5));
-    EXPECT_TRUE(form->mnuListChoices->isVisible());
-    EXPECT_EQ(form->StoredList1->currentRowIndex(), -1);  // a right press selects nothing
-    form->mnuListChoices->hide();
-    form->mnuList[0]->trigger();  // the menu's item runs the reversal
+    QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, QPoint(5, 200));  // below the rows
+    EXPECT_FALSE(mainWindow->matchListMenu->isVisible());
+    QTest::mousePress(mainWindow->matchList->viewport(), Qt::RightButton, {}, QPoint(40, 5));
+    EXPECT_TRUE(mainWindow->matchListMenu->isVisible());
+    EXPECT_EQ(mainWindow->matchList->currentRowIndex(), -1);  // a right press selects nothing
+    mainWindow->matchListMenu->hide();
+    mainWindow->reverseSelectionAction->trigger();  // the menu's item runs the reversal
     EXPECT_EQ(checks(), QList<bool>(3, true));
 }
 
 TEST_F(ListTest, TheScrollerFocusIsTracked) {
     listMatches(3);
-    form->FScroll1->setFocus();
-    EXPECT_TRUE(form->ScrollerHasFocus);
-    form->StoredList1->setFocus();
-    EXPECT_FALSE(form->ScrollerHasFocus);
+    mainWindow->pageScroller->setFocus();
+    EXPECT_TRUE(mainWindow->pageScrollerHasFocus);
+    mainWindow->matchList->setFocus();
+    EXPECT_FALSE(mainWindow->pageScrollerHasFocus);
 }
 
 TEST_F(ListTest, ARowClickWhileTheScrollerHasTheFocusSkipsTheHexWindowButRecordsTheMark) {
     listMatches(3);
-    form->FScroll1->setFocus();
-    ASSERT_TRUE(form->ScrollerHasFocus);
-    form->StoredList1->setCurrentRow(1);
-    form->StoredList1->setRowChecked(1, true);
-    form->StoredList1_Click();
-    EXPECT_EQ(form->Matches.records[1].Protected, -1);
-    EXPECT_TRUE(form->HexEditor->toPlainText().isEmpty());
-    EXPECT_TRUE(form->HexEditor->Tag.isEmpty());
+    mainWindow->pageScroller->setFocus();
+    ASSERT_TRUE(mainWindow->pageScrollerHasFocus);
+    mainWindow->matchList->setCurrentRow(1);
+    mainWindow->matchList->setRowChecked(1, true);
+    mainWindow->onMatchRowClicked();
+    EXPECT_EQ(mainWindow->matches.records[1].Protected, -1);
+    EXPECT_TRUE(mainWindow->hexView->toPlainText().isEmpty());
+    EXPECT_TRUE(mainWindow->hexView->Tag.isEmpty());
 }
 
 }  // namespace

@@ -25,19 +25,19 @@ inline std::vector<std::uint8_t> imageWithMatches(std::size_t size, std::size_t 
     return bytes;
 }
 
-inline void setOption(MainWindow& form, std::size_t item, bool checked) {
-    if (form.mnuCorruptOptions[item]->isChecked() != checked) form.mnuCorruptOptions_Click(static_cast<int>(item));
+inline void setOption(QAction* option, bool checked) {
+    if (option->isChecked() != checked) option->trigger();
 }
 
-inline void listingRun(MainWindow& form, const QString& start = QStringLiteral("0"),
+inline void listingRun(MainWindow& mainWindow, const QString& start = QStringLiteral("0"),
                        const QString& end = QStringLiteral("FFFFFF")) {
-    setOption(form, 0, true);   // one-byte search
-    setOption(form, 3, false);  // every replacement the same value
-    form.Text1->setText(start);
-    form.Text2->setText(end);
-    form.Text4->setText(QString::number(kSought));
-    form.Text5->setText(QString::number(kWritten));
-    form.mnuCorrupt_Click(0);
+    setOption(mainWindow.oneByteSearchAction, true);
+    setOption(mainWindow.increaseEndResultsAction, false);  // every replacement the same value
+    mainWindow.startField->setText(start);
+    mainWindow.endField->setText(end);
+    mainWindow.findValueField->setText(QString::number(kSought));
+    mainWindow.replaceValueField->setText(QString::number(kWritten));
+    mainWindow.chooseCorruptMenuItem(0);
 }
 
 // "$0000xx = 66($42)", the row of a replacement at address.

@@ -26,18 +26,18 @@ protected:
         workingFile = dir.file(fileName);
         writeBytes(workingFile, bytes);
         const ChosenPath chosen = SplitChosenPath(dir.path().string(), fileName);
-        module.image.FileStem = chosen.FileStem;
-        module.image.FileTail = chosen.FileTail;
+        session.image.FileStem = chosen.FileStem;
+        session.image.FileTail = chosen.FileTail;
 
         // What Main sets before any window exists.
-        module.HexDigitsAllowed = true;
-        module.SetHexColours();
+        session.HexDigitsAllowed = true;
+        session.SetHexColours();
 
-        form = std::make_unique<MainWindow>(module);
-        form->LoadWindow();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        mainWindow = std::make_unique<MainWindow>(session);
+        mainWindow->loadWorkingImage();
+        mainWindow->show();
+        mainWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
     }
 
     // A file of n bytes counting up from 0 (wrapping at 256).
@@ -51,8 +51,8 @@ protected:
 
     TempDir dir;
     RecordingPlatform platform;
-    Session module{platform};
-    std::unique_ptr<MainWindow> form;
+    Session session{platform};
+    std::unique_ptr<MainWindow> mainWindow;
     std::string workingFile;
 };
 

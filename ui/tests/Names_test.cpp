@@ -24,20 +24,20 @@ protected:
 };
 
 TEST_F(NamesTest, EveryControlHasANameThatSaysWhatItIs) {
-    MainWindow& f = *form;
+    MainWindow& f = *mainWindow;
     const std::pair<QWidget*, const char*> rows[] = {
-        {f.Text1, "Start address"},
-        {f.Text2, "End address"},
-        {f.Text4, "Value to find"},
-        {f.Text5, "Replacement value"},
-        {f.Text3, "Extra value"},
-        {f.Check1, "Extra value position"},
-        {f.StoredList1, "Matches"},
-        {f.HexEditor, "Hex view"},
-        {f.CorruptCommand1, "Corrupt menu"},
-        {f.HexEditorCommand1, "Hex editor menu"},
-        {f.RangeCommand1[0], "Shift range down"},
-        {f.RangeCommand1[1], "Shift range up"},
+        {f.startField, "Start address"},
+        {f.endField, "End address"},
+        {f.findValueField, "Value to find"},
+        {f.replaceValueField, "Replacement value"},
+        {f.extraValueField, "Extra value"},
+        {f.extraValuePositionToggle, "Extra value position"},
+        {f.matchList, "Matches"},
+        {f.hexView, "Hex view"},
+        {f.corruptMenuButton, "Corrupt menu"},
+        {f.hexMenuButton, "Hex editor menu"},
+        {f.rangeShiftButtons[0], "Shift range down"},
+        {f.rangeShiftButtons[1], "Shift range up"},
     };
     for (const auto& [control, name] : rows) {
         SCOPED_TRACE(name);
@@ -60,9 +60,9 @@ TEST_F(NamesTest, EveryControlHasANameThatSaysWhatItIs) {
 }
 
 TEST_F(NamesTest, TheCaptionsLabelTheirFields) {
-    MainWindow& f = *form;
+    MainWindow& f = *mainWindow;
     const std::pair<QLabel*, QWidget*> rows[] = {
-        {f.Label6[0], f.Text1}, {f.Label6[1], f.Text2}, {f.Label6[2], f.Text4}, {f.Label6[3], f.Text5}};
+        {f.startCaption, f.startField}, {f.endCaption, f.endField}, {f.findCaption, f.findValueField}, {f.replaceCaption, f.replaceValueField}};
     for (const auto& [label, field] : rows) {
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_EQ(label->buddy(), field);
@@ -72,17 +72,17 @@ TEST_F(NamesTest, TheCaptionsLabelTheirFields) {
         EXPECT_EQ(labels.front().first->object(), label);
     }
     // The captions keep their texts exactly and give no access key.
-    EXPECT_EQ(f.Label6[0]->text(), "Start at:");
-    EXPECT_EQ(f.Label6[3]->text(), "To:");
+    EXPECT_EQ(f.startCaption->text(), "Start at:");
+    EXPECT_EQ(f.replaceCaption->text(), "To:");
 }
 
 TEST_F(NamesTest, ImageButtonsAreButtonsThatAReaderCanPress) {
-    MainWindow& f = *form;
+    MainWindow& f = *mainWindow;
     const std::pair<ImageButton*, const char*> buttons[] = {
-        {f.CorruptCommand1, "Corrupt menu"},
-        {f.HexEditorCommand1, "Hex editor menu"},
-        {f.RangeCommand1[0], "Shift range down"},
-        {f.RangeCommand1[1], "Shift range up"},
+        {f.corruptMenuButton, "Corrupt menu"},
+        {f.hexMenuButton, "Hex editor menu"},
+        {f.rangeShiftButtons[0], "Shift range down"},
+        {f.rangeShiftButtons[1], "Shift range up"},
     };
     for (const auto& [button, name] : buttons) {
         SCOPED_TRACE(name);
@@ -95,21 +95,21 @@ TEST_F(NamesTest, ImageButtonsAreButtonsThatAReaderCanPress) {
     }
 
     // Pressed by the reader, the corrupt button opens its menu as Return does.
-    QAccessible::queryAccessibleInterface(f.CorruptCommand1)
+    QAccessible::queryAccessibleInterface(f.corruptMenuButton)
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(f.mnuCorruptChoices->isVisible());
-    EXPECT_EQ(f.CorruptCommand1->picture().toImage(), f.CorruptCommand2.down.toImage());
-    f.mnuCorruptChoices->hide();
+    EXPECT_TRUE(f.corruptMenu->isVisible());
+    EXPECT_EQ(f.corruptMenuButton->picture().toImage(), f.corruptMenuButtonPictures.down.toImage());
+    f.corruptMenu->hide();
 
     // And a range button shifts the range, and comes back up.
-    f.Text1->setText("10");
-    f.Text2->setText("20");
-    QAccessible::queryAccessibleInterface(f.RangeCommand1[1])
+    f.startField->setText("10");
+    f.endField->setText("20");
+    QAccessible::queryAccessibleInterface(f.rangeShiftButtons[1])
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(f.Text1->text(), "20");
-    EXPECT_EQ(f.RangeCommand1[1]->picture().toImage(), f.Command3[1].up.toImage());
+    EXPECT_EQ(f.startField->text(), "20");
+    EXPECT_EQ(f.rangeShiftButtons[1]->picture().toImage(), f.rangeShiftPictures[1].up.toImage());
 }
 
 }  // namespace

@@ -21,11 +21,11 @@ using Bytes = std::vector<std::uint8_t>;
 class SessionRuns : public MainWindowFixture {
 protected:
     void setRange(const char* start, const char* end) {
-        form->Text1->setText(start);
-        form->Text2->setText(end);
+        mainWindow->startField->setText(start);
+        mainWindow->endField->setText(end);
     }
-    void choosePattern(int index) { form->mnuPatterns[static_cast<std::size_t>(index)]->trigger(); }
-    void run() { form->mnuCorrupt[0]->trigger(); }
+    void choosePattern(int index) { mainWindow->patternActions[static_cast<std::size_t>(index)]->trigger(); }
+    void run() { mainWindow->corruptAction->trigger(); }
 };
 
 // Base bytes with every byte in [first, last] (0-based) equal to `from` set to `to`.
@@ -39,19 +39,19 @@ TEST_F(SessionRuns, EveryRunRefillsTheSameRoomAndWritesOnlyItsOwnChanges) {
     const std::size_t size = 300000;
     const Bytes base = countingBytes(size);
     openWindow(base);
-    const std::uint8_t* copyRoom = module.image.WorkCopy.bytes().data();
-    ASSERT_GE(module.image.WorkCopy.bytes().capacity(), size) << "the load sets the room up";
-    const MatchRecord* recordRoom = form->Matches.records.data();
-    ASSERT_GE(form->Matches.records.capacity(), static_cast<std::size_t>(MaxRecordedMatches));
+    const std::uint8_t* copyRoom = session.image.WorkCopy.bytes().data();
+    ASSERT_GE(session.image.WorkCopy.bytes().capacity(), size) << "the load sets the room up";
+    const MatchRecord* recordRoom = mainWindow->matches.records.data();
+    ASSERT_GE(mainWindow->matches.records.capacity(), static_cast<std::size_t>(MaxRecordedMatches));
 
     // One-byte mode throughout; the search writes 0x42 for 0x41 without
     // raising it, so its file is easy to foresee.
-    form->mnuCorruptOptions[0]->trigger();
-    form->mnuCorruptOptions[3]->trigger();
-    ASSERT_TRUE(form->mnuCorruptOptions[0]->isChecked());
-    ASSERT_FALSE(form->mnuCorruptOptions[3]->isChecked());
-    form->Text4->setText("65");
-    form->Text5->setText("66");
+    mainWindow->oneByteSearchAction->trigger();
+    mainWindow->increaseEndResultsAction->trigger();
+    ASSERT_TRUE(mainWindow->oneByteSearchAction->isChecked());
+    ASSERT_FALSE(mainWindow->increaseEndResultsAction->isChecked());
+    mainWindow->findValueField->setText("65");
+    mainWindow->replaceValueField->setText("66");
     const Bytes searched = Replaced(base, 0x100, 0x3FFFF, 0x41, 0x42);
     Bytes sloped = base;
     for (std::size_t k = 0; k < 600; ++k) {
@@ -62,49 +62,49 @@ TEST_F(SessionRuns, EveryRunRefillsTheSameRoomAndWritesOnlyItsOwnChanges) {
     const struct {
         const char* name;
         int pattern;      // 0: a search
-        int menuItem;     // 0 "&Corrupt", 1 "....Corrupt (no list)"
+        QAction* MainWindow::*menuItem;
         const char* start;
         const char* end;
         Bytes expected;
     } runs[] = {
-        {"listing search", 0, 0, "100", "40000", searched},
-        {"sloped", 4, 0, "200", "458", sloped},
-        {"search without a list", 0, 1, "100", "40000", searched},
-        {"swap", 3, 0, "10", "14", [&] {
+        {"listing search", 0, &MainWindow::corruptAction, "100", "40000", searched},
+        {"sloped", 4, &MainWindow::corruptAction, "200", "458", sloped},
+        {"search without a list", 0, &MainWindow::corruptWithoutListAction, "100", "40000", searched},
+        {"swap", 3, &MainWindow::corruptAction, "10", "14", [&] {
              Bytes b = base;
              std::swap(b[0x10], b[0x11]);
              std::swap(b[0x12], b[0x13]);
              return b;
          }()},
-        {"listing search again: nothing of the swap stays", 0, 0, "100", "40000", searched},
+        {"listing search again: nothing of the swap stays", 0, &MainWindow::corruptAction, "100", "40000", searched},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.name);
         choosePattern(r.pattern);
         setRange(r.start, r.end);
-        form->mnuCorrupt[static_cast<std::size_t>(r.menuItem)]->trigger();
+        ((*mainWindow).*r.menuItem)->trigger();
         EXPECT_TRUE(platform.messages.empty());
         EXPECT_EQ(fileBytes(), r.expected);
-        EXPECT_EQ(module.image.WorkCopy.size(), 2) << "the copy holds two bytes once written";
-        EXPECT_EQ(module.image.WorkCopy.bytes().data(), copyRoom) << "the same room every run";
-        EXPECT_EQ(form->Matches.records.data(), recordRoom) << "records never grow into new room";
-        EXPECT_EQ(module.image.RomImage.bytes(), base);
+        EXPECT_EQ(session.image.WorkCopy.size(), 2) << "the copy holds two bytes once written";
+        EXPECT_EQ(session.image.WorkCopy.bytes().data(), copyRoom) << "the same room every run";
+        EXPECT_EQ(mainWindow->matches.records.data(), recordRoom) << "records never grow into new room";
+        EXPECT_EQ(session.image.RomImage.bytes(), base);
     }
-    EXPECT_GT(form->Matches.UpperBound(), 11) << "the last run listed its replacements";
+    EXPECT_GT(mainWindow->matches.UpperBound(), 11) << "the last run listed its replacements";
 
     // "&Save" reads the file aside into the same room; the next run starts
     // from the saved content.
     choosePattern(4);
     setRange("200", "458");
     run();
-    form->mnuCorrupt[7]->trigger();
-    EXPECT_EQ(module.image.RomImage.bytes(), sloped);
-    EXPECT_EQ(module.image.WorkCopy.bytes().data(), copyRoom);
+    mainWindow->adoptFileContentAction->trigger();
+    EXPECT_EQ(session.image.RomImage.bytes(), sloped);
+    EXPECT_EQ(session.image.WorkCopy.bytes().data(), copyRoom);
     choosePattern(0);
     setRange("100", "40000");
     run();
     EXPECT_EQ(fileBytes(), Replaced(sloped, 0x100, 0x3FFFF, 0x41, 0x42));
-    EXPECT_EQ(module.image.WorkCopy.bytes().data(), copyRoom);
+    EXPECT_EQ(session.image.WorkCopy.bytes().data(), copyRoom);
 }
 
 std::string ShellQuoted(const std::string& text) {
@@ -136,7 +136,7 @@ TEST_F(SessionRuns, RandomAndScrambleGiveTheBatchToolsBytesForTheSameSeed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         openWindow(base);
-        if (c.oneByte) form->mnuCorruptOptions[0]->trigger();
+        if (c.oneByte) mainWindow->oneByteSearchAction->trigger();
         choosePattern(c.pattern);
         setRange("25", "4E1F");
         const double before = SecondsSinceMidnight();

@@ -78,13 +78,13 @@ protected:
     // row shown in the hex window, values and captions.
     void openFilledWindow() {
         openWindow(imageWithMatches(64, 16, 5));
-        listingRun(*form, "0", "3F");
-        setOption(*form, 0, false);  // two-byte mode: every field in the active look
-        form->mnuHexLines_Click(1);
-        form->StoredList1->setCurrentRow(1);
-        form->StoredList1_Click();
-        form->Text3->setText("4660");
-        form->StoredList1->setFocus(Qt::TabFocusReason);
+        listingRun(*mainWindow, "0", "3F");
+        setOption(mainWindow->oneByteSearchAction, false);  // two-byte mode: every field in the active look
+        mainWindow->chooseHexLineCount(1);
+        mainWindow->matchList->setCurrentRow(1);
+        mainWindow->onMatchRowClicked();
+        mainWindow->extraValueField->setText("4660");
+        mainWindow->matchList->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
     }
 
@@ -137,21 +137,21 @@ protected:
     // those whose text colour is not given (the captions then take the
     // described dim red, and the reversed-hex labels vanish on purpose).
     std::vector<TextControl> textControls(bool inactiveLook) {
-        MainWindow& f = *form;
+        MainWindow& f = *mainWindow;
         std::vector<TextControl> controls = {
-            {"Text1", f.Text1, fieldText(f.Text1, "ABC123"), {}},
-            {"Text2", f.Text2, fieldText(f.Text2, "DEF456"), {}},
-            {"Text3", f.Text3, fieldText(f.Text3, "4660"), {}},
-            {"Text4", f.Text4, fieldText(f.Text4, "65"), {}},
-            {"Text5", f.Text5, fieldText(f.Text5, "66"), {}},
+            {"startField", f.startField, fieldText(f.startField, "ABC123"), {}},
+            {"endField", f.endField, fieldText(f.endField, "DEF456"), {}},
+            {"extraValueField", f.extraValueField, fieldText(f.extraValueField, "4660"), {}},
+            {"findValueField", f.findValueField, fieldText(f.findValueField, "65"), {}},
+            {"replaceValueField", f.replaceValueField, fieldText(f.replaceValueField, "66"), {}},
         };
         if (inactiveLook) return controls;
-        for (QLabel* label : {f.Label6[0], f.Label6[1], f.Label6[2], f.Label6[3], f.Label3, f.Label4, f.Label5})
+        for (QLabel* label : {f.startCaption, f.endCaption, f.findCaption, f.replaceCaption, f.extraValueBytes, f.findValueBytes, f.replaceValueBytes})
             controls.push_back({"label " + label->text().toStdString(), label, labelText(label), {}});
-        controls.push_back({"Check1", f.Check1, [&f](bool with) { f.Check1->setText(with ? "extra>>" : ""); }, {}});
+        controls.push_back({"extraValuePositionToggle", f.extraValuePositionToggle, [&f](bool with) { f.extraValuePositionToggle->setText(with ? "extra>>" : ""); }, {}});
 
         // The list's rows, the check boxes left out: unchecked and not current.
-        CheckList* list = f.StoredList1;
+        CheckList* list = f.matchList;
         list->setCurrentRow(-1);
         QStyleOptionViewItem option;
         option.initFrom(list);
@@ -161,13 +161,13 @@ protected:
         const int rows = list->rowCount();
         QRect rowText(QPoint(box.right() + 2, 0), QPoint(list->width() - 1, option.rect.height() * rows));
         rowText.translate(list->viewport()->mapTo(list, QPoint(0, 0)));
-        controls.push_back({"StoredList1", list,
+        controls.push_back({"matchList", list,
                             [this, rows](bool with) {
                                 if (with)
-                                    form->FScroll1_MouseMove(1, 0);
+                                    mainWindow->drawMatchPage(1, 0);
                                 else
-                                    form->StoredList1->removeAllRows();
-                                ASSERT_EQ(form->StoredList1->rowCount(), with ? rows : 0);
+                                    mainWindow->matchList->removeAllRows();
+                                ASSERT_EQ(mainWindow->matchList->rowCount(), with ? rows : 0);
                             },
                             rowText});
 
@@ -177,20 +177,20 @@ protected:
         QRect selectedRow = list->visualItemRect(list->item(1));
         selectedRow.setLeft(box.right() + 2);
         selectedRow.translate(list->viewport()->mapTo(list, QPoint(0, 0)));
-        controls.push_back({"StoredList1 selected row", list,
+        controls.push_back({"matchList selected row", list,
                             [list, selectedText](bool with) {
                                 list->setCurrentRow(1);
                                 list->item(1)->setText(with ? selectedText : QString(selectedText.size(), QChar(' ')));
                             },
                             selectedRow});
 
-        const auto hexText = f.HexEditor->formattedContent();
-        controls.push_back({"HexEditor", f.HexEditor,
+        const auto hexText = f.hexView->formattedContent();
+        controls.push_back({"hexView", f.hexView,
                             [&f, hexText](bool with) {
                                 if (with)
-                                    f.HexEditor->setFormattedContent(hexText);
+                                    f.hexView->setFormattedContent(hexText);
                                 else
-                                    f.HexEditor->clear();
+                                    f.hexView->clear();
                             },
                             {}});
         return controls;
@@ -220,7 +220,7 @@ TEST_F(ThemesTest, EveryTextReadsOnItsBackgroundUnderEachPalette) {
         openFilledWindow();
         expectEveryTextReads(false);
         // The fields of the inactive look take the window's dark background.
-        form->mnuPatterns_Click(1);
+        mainWindow->choosePattern(1);
         expectEveryTextReads(true);
     }
 }
@@ -232,21 +232,21 @@ TEST_F(ThemesTest, TheWindowLooksTheSameUnderEachPaletteFromTheStartAndAfterACha
     {
         ApplicationPalette applied(QApplication::style()->standardPalette());
         openFilledWindow();
-        light = form->grab().toImage();
+        light = mainWindow->grab().toImage();
     }
     for (const auto& [name, palette] : themes) {
         ApplicationPalette applied(palette);
         openFilledWindow();
-        EXPECT_TRUE(form->grab().toImage() == light) << "opened under the " << name << " palette";
+        EXPECT_TRUE(mainWindow->grab().toImage() == light) << "opened under the " << name << " palette";
     }
     // A theme changed while the window is open changes nothing either.
     ApplicationPalette applied(QApplication::style()->standardPalette());
     openFilledWindow();
-    ASSERT_TRUE(form->grab().toImage() == light);
+    ASSERT_TRUE(mainWindow->grab().toImage() == light);
     for (const auto& [name, palette] : themes) {
         ApplicationPalette changed(palette);
         QApplication::processEvents();
-        EXPECT_TRUE(form->grab().toImage() == light) << "changed to the " << name << " palette";
+        EXPECT_TRUE(mainWindow->grab().toImage() == light) << "changed to the " << name << " palette";
     }
 }
 
@@ -274,16 +274,16 @@ protected:
     // The chooser, shown, once its file list and the tree's start folder
     // have arrived.
     std::unique_ptr<FileChooser> openChooser() {
-        auto chooser = std::make_unique<FileChooser>(module, [](const std::string&, const std::string&) {});
+        auto chooser = std::make_unique<FileChooser>(session, [](const std::string&, const std::string&) {});
         chooser->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser.get()));
         EXPECT_TRUE(WaitForFiles(*chooser, {"GAME.SMC"}));
-        const QModelIndex start = chooser->Dir1Model->index(QDir::currentPath());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return chooser->Dir1Model->rowCount(start) == 3; }));
+        const QModelIndex start = chooser->folderModel->index(QDir::currentPath());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chooser->folderModel->rowCount(start) == 3; }));
         // The tree shows only the test's own folders: the folders around it
         // (the system's temporary folder) come and go with other processes,
         // and each would change the picture without any theme involved.
-        chooser->Dir1->setRootIndex(start);
+        chooser->folderTree->setRootIndex(start);
         QTest::qWait(100);  // the tree lays the arrived rows out
         return chooser;
     }
@@ -327,7 +327,7 @@ protected:
     TempDir dir;
     CurrentDirectory workIn{dir.path()};
     RecordingPlatform platform;
-    Session module{platform};
+    Session session{platform};
 };
 
 TEST_F(ChooserThemesTest, TheChooserLooksTheSameUnderEachPalette) {
@@ -367,7 +367,7 @@ TEST_F(ChooserThemesTest, TheTreesArrowsStandOutFromTheListUnderEachPalette) {
         ApplicationPalette applied(palette);
         std::unique_ptr<FileChooser> chooser = openChooser();
         // 3:1, what a control's graphics need to be made out.
-        EXPECT_GE(arrowContrast(*chooser->Dir1), 3.0);
+        EXPECT_GE(arrowContrast(*chooser->folderTree), 3.0);
     }
 }
 

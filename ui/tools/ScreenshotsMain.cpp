@@ -40,13 +40,13 @@ std::vector<char> SampleRom() {
 }
 
 // The window as the user sees it, with any open popup menus painted on top.
-QImage WindowWithPopups(MainWindow& form, const std::vector<QMenu*>& popups) {
-    QRect area(form.mapToGlobal(QPoint(0, 0)), form.size());
+QImage WindowWithPopups(MainWindow& mainWindow, const std::vector<QMenu*>& popups) {
+    QRect area(mainWindow.mapToGlobal(QPoint(0, 0)), mainWindow.size());
     for (QMenu* menu : popups) area |= menu->geometry();
     QImage image(area.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.drawPixmap(form.mapToGlobal(QPoint(0, 0)) - area.topLeft(), form.grab());
+    painter.drawPixmap(mainWindow.mapToGlobal(QPoint(0, 0)) - area.topLeft(), mainWindow.grab());
     for (QMenu* menu : popups) painter.drawPixmap(menu->pos() - area.topLeft(), menu->grab());
     return image;
 }
@@ -76,63 +76,63 @@ int main(int argc, char** argv) {
     }
 
     RecordingPlatform platform;
-    Session module(platform);
+    Session session(platform);
     const ChosenPath chosen = SplitChosenPath(folder.path().toStdString(), "SAMPLE.SMC");
-    module.image.FileStem = chosen.FileStem;
-    module.image.FileTail = chosen.FileTail;
-    module.HexDigitsAllowed = true;
-    module.SetHexColours();
+    session.image.FileStem = chosen.FileStem;
+    session.image.FileTail = chosen.FileTail;
+    session.HexDigitsAllowed = true;
+    session.SetHexColours();
 
-    MainWindow form(module);
-    form.LoadWindow();
-    form.mnuPatterns_Click(0);
-    form.mnuHexLines_Click(2);  // three lines of hex
-    form.Check1->setValue(0);
-    form.Text1->setText(QStringLiteral("100"));
-    form.Text2->setText(QStringLiteral("7000"));
-    form.Text3->setText(QStringLiteral("0"));
-    form.Text4->setText(QStringLiteral("65"));
-    form.Text5->setText(QStringLiteral("66"));
-    form.show();
-    form.activateWindow();
-    if (!QTest::qWaitForWindowExposed(&form)) return 1;
+    MainWindow mainWindow(session);
+    mainWindow.loadWorkingImage();
+    mainWindow.choosePattern(0);
+    mainWindow.chooseHexLineCount(2);  // three lines of hex
+    mainWindow.extraValuePositionToggle->setValue(0);
+    mainWindow.startField->setText(QStringLiteral("100"));
+    mainWindow.endField->setText(QStringLiteral("7000"));
+    mainWindow.extraValueField->setText(QStringLiteral("0"));
+    mainWindow.findValueField->setText(QStringLiteral("65"));
+    mainWindow.replaceValueField->setText(QStringLiteral("66"));
+    mainWindow.show();
+    mainWindow.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&mainWindow)) return 1;
 
     const std::vector<Shot> shots = {
         {"main-window.png",
          [](MainWindow& window) {
-             window.mnuCorruptOptions_Click(0);  // one-byte mode: search 41, write 42 upwards
-             window.mnuCorrupt_Click(0);
-             window.StoredList1->setCurrentRow(2);
-             window.StoredList1_Click();
+             window.chooseRunOption(0);  // one-byte mode: search 41, write 42 upwards
+             window.chooseCorruptMenuItem(0);
+             window.matchList->setCurrentRow(2);
+             window.onMatchRowClicked();
              QTest::qWait(50);
              return WindowWithPopups(window, {});
          }},
         {"corrupt-menu.png",
          [](MainWindow& window) {
-             const QPoint press = window.CorruptCommand1->rect().center();
-             QCursor::setPos(window.CorruptCommand1->mapToGlobal(press));
-             QTest::mousePress(window.CorruptCommand1, Qt::LeftButton, {}, press);
+             const QPoint press = window.corruptMenuButton->rect().center();
+             QCursor::setPos(window.corruptMenuButton->mapToGlobal(press));
+             QTest::mousePress(window.corruptMenuButton, Qt::LeftButton, {}, press);
              QTest::qWait(50);
-             window.mnuCorruptOptionsMenu->popup(
-                 window.mnuCorruptChoices->geometry().topRight() +
-                 QPoint(0, window.mnuCorruptChoices->actionGeometry(window.mnuCorrupt[4]).top()));
+             window.runOptionsMenu->popup(
+                 window.corruptMenu->geometry().topRight() +
+                 QPoint(0, window.corruptMenu->actionGeometry(window.runOptionsAction).top()));
              QTest::qWait(50);
-             QImage image = WindowWithPopups(window, {window.mnuCorruptChoices, window.mnuCorruptOptionsMenu});
-             window.mnuCorruptOptionsMenu->hide();
-             window.mnuCorruptChoices->hide();
+             QImage image = WindowWithPopups(window, {window.corruptMenu, window.runOptionsMenu});
+             window.runOptionsMenu->hide();
+             window.corruptMenu->hide();
              return image;
          }},
         {"match-list.png",
          [](MainWindow& window) {
              // A page further down, some rows protected by their check
              // boxes, and the last one clicked shown in the hex window.
-             window.mnuCorrupt_Click(0);
-             const QPoint thumb(window.FScroll1->width() / 2, window.FScroll1->height() * 2 / 5);
-             QTest::mousePress(window.FScroll1, Qt::LeftButton, {}, thumb);
-             QTest::mouseRelease(window.FScroll1, Qt::LeftButton, {}, thumb);
-             QWidget* rows = window.StoredList1->viewport();
+             window.chooseCorruptMenuItem(0);
+             const QPoint thumb(window.pageScroller->width() / 2, window.pageScroller->height() * 2 / 5);
+             QTest::mousePress(window.pageScroller, Qt::LeftButton, {}, thumb);
+             QTest::mouseRelease(window.pageScroller, Qt::LeftButton, {}, thumb);
+             QWidget* rows = window.matchList->viewport();
              for (int row : {1, 2, 6, 4}) {
-                 const QRect r = window.StoredList1->visualItemRect(window.StoredList1->item(row));
+                 const QRect r = window.matchList->visualItemRect(window.matchList->item(row));
                  QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(r.left() + r.height() / 2 + 2, r.center().y()));
              }
              QTest::qWait(50);
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const Shot& shot : shots) {
         const QString path = output.filePath(QString::fromLatin1(shot.fileName));
-        if (!shot.take(form).save(path)) {
+        if (!shot.take(mainWindow).save(path)) {
             std::fprintf(stderr, "could not write %s\n", qPrintable(path));
             ++failures;
         }

@@ -1,5 +1,5 @@
 #pragma once
-// FScroll2's arrows are 240 twips long, so that the drawn scroller lying on
+// pageArrows's arrows are 240 twips long, so that the drawn scroller lying on
 // its track (1440 to 3495 twips) covers exactly the part between them.
 #include <QProxyStyle>
 

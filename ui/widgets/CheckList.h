@@ -1,5 +1,5 @@
 #pragma once
-// StoredList1: a list with a check box per row that never scrolls by itself;
+// matchList: a list with a check box per row that never scrolls by itself;
 // the drawn scroller beside it chooses which records the rows show.
 //
 // rowClicked stands for the user's row click only: a row made current by

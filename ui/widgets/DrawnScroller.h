@@ -1,5 +1,5 @@
 #pragma once
-// FScroll1: a picture box used as a drawn scroller. Positions are in a user
+// pageScroller: a picture box used as a drawn scroller. Positions are in a user
 // scale one unit wide and scaleHeight() tall, so a y position is directly a
 // record index. What is drawn goes into a backing picture and stays when the
 // scroller is covered and shown again.

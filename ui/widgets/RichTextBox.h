@@ -1,9 +1,9 @@
 #pragma once
-// A rich-text box with a Tag string: the visible hex window HexEditor and the
-// hidden RTB1 in which its coloured text is built.
+// A rich-text box with a Tag string: the visible hex window hexView and the
+// hidden hexColouring in which its coloured text is built.
 //
 // setBoxText is the one way Kestrel sets the plain text, and each call tells
-// boxTextSet (RTB1_Change); the recolouring inside that handler uses
+// boxTextSet (colourHexText); the recolouring inside that handler uses
 // setTextInColour, which tells nothing, so the handler never starts itself.
 #include <QColor>
 #include <QTextDocumentFragment>

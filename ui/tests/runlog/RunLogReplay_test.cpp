@@ -118,33 +118,33 @@ protected:
     }
 
     void setFields(const char* start, const char* end, const char* change, const char* to, const char* value) {
-        form->Text1->setText(start);
-        form->Text2->setText(end);
-        form->Text4->setText(change);
-        form->Text5->setText(to);
-        form->Text3->setText(value);
+        mainWindow->startField->setText(start);
+        mainWindow->endField->setText(end);
+        mainWindow->findValueField->setText(change);
+        mainWindow->replaceValueField->setText(to);
+        mainWindow->extraValueField->setText(value);
     }
 
     void clickCheckBox(int row) {
-        QTest::mouseClick(form->StoredList1->viewport(), Qt::LeftButton, {}, CheckBoxCentre(*form->StoredList1, row));
+        QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, CheckBoxCentre(*mainWindow->matchList, row));
     }
 
     // The last record, made again on the base image the run started from,
     // must write what the run wrote. Returns the record's command.
     std::string expectLastRunMadeAgain() {
         const Bytes ran = fileBytes();
-        EXPECT_NE(ran, module.image.RomImage.bytes()) << "the run changed nothing, so its record proves nothing";
+        EXPECT_NE(ran, session.image.RomImage.bytes()) << "the run changed nothing, so its record proves nothing";
         const std::vector<Record> all = records();
         if (all.empty()) {
             ADD_FAILURE() << "no record in the log";
             return {};
         }
         const Record& last = all.back();
-        EXPECT_TRUE(last.comment.ends_with(" " + workingFile + " sha256=" + Sha256(module.image.RomImage.bytes())))
+        EXPECT_TRUE(last.comment.ends_with(" " + workingFile + " sha256=" + Sha256(session.image.RomImage.bytes())))
             << last.comment;
 
         // What the close does: the working file holds the base image again.
-        writeBytes(workingFile, module.image.RomImage.bytes());
+        writeBytes(workingFile, session.image.RomImage.bytes());
         const std::vector<std::string> words = WordsReadBySh(last.command);
         EXPECT_GE(words.size(), 4u);
         if (words.size() < 4) return last.command;
@@ -163,17 +163,17 @@ protected:
 };
 
 TEST_F(RunLogReplay, AListingRunWithTwoProtectedRows) {
-    setOption(*form, 0, false);
-    setOption(*form, 3, true);
+    setOption(mainWindow->oneByteSearchAction, false);
+    setOption(mainWindow->increaseEndResultsAction, true);
     setFields("8", "100", "4660", "22136", "0");
-    form->mnuCorrupt_Click(0);
-    ASSERT_EQ(form->windowTitle(), "Kestrel - 8 matches!");
+    mainWindow->chooseCorruptMenuItem(0);
+    ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - 8 matches!");
     expectLastRunMadeAgain();
 
     clickCheckBox(1);  // $20
     clickCheckBox(3);  // $40
-    form->mnuCorrupt_Click(0);
-    ASSERT_EQ(form->windowTitle(), "Kestrel - 6 matches!");
+    mainWindow->chooseCorruptMenuItem(0);
+    ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - 6 matches!");
     const Bytes ran = fileBytes();
     EXPECT_EQ(ran[0x20], 0x34) << "a protected row is left alone";
     EXPECT_EQ(ran[0x40], 0x34);
@@ -182,8 +182,8 @@ TEST_F(RunLogReplay, AListingRunWithTwoProtectedRows) {
 
     // A run without a list honours the marks as well.
     clickCheckBox(0);  // $10
-    form->mnuCorrupt_Click(1);
-    ASSERT_EQ(form->windowTitle(), "Kestrel - 7 matches!");
+    mainWindow->chooseCorruptMenuItem(1);
+    ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - 7 matches!");
     EXPECT_EQ(fileBytes()[0x10], 0x34);
     const std::string noList = expectLastRunMadeAgain();
     EXPECT_NE(noList.find(" --protect 10 "), std::string::npos) << noList;
@@ -213,12 +213,12 @@ TEST_F(RunLogReplay, SearchRunsWithEveryOption) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setOption(*form, 0, c.oneByte);
-        setOption(*form, 3, c.increase);
-        if ((form->Check1->value() != 0) != c.before) QTest::mouseClick(form->Check1, Qt::LeftButton);
-        ASSERT_EQ(form->Check1->value() != 0, c.before);
+        setOption(mainWindow->oneByteSearchAction, c.oneByte);
+        setOption(mainWindow->increaseEndResultsAction, c.increase);
+        if ((mainWindow->extraValuePositionToggle->value() != 0) != c.before) QTest::mouseClick(mainWindow->extraValuePositionToggle, Qt::LeftButton);
+        ASSERT_EQ(mainWindow->extraValuePositionToggle->value() != 0, c.before);
         setFields("2", "1F0", c.change, c.to, c.value);
-        form->mnuCorrupt_Click(c.menuItem);
+        mainWindow->chooseCorruptMenuItem(c.menuItem);
         const std::string command = expectLastRunMadeAgain();
         EXPECT_EQ(command.find(" --wrap-values "), std::string::npos) << command;
         EXPECT_EQ(command.find(" --before ") != std::string::npos, c.before) << command;
@@ -231,7 +231,7 @@ TEST_F(RunLogReplay, SearchRunsWithEveryOption) {
 
 TEST_F(RunLogReplay, PatternRunsInBothModes) {
     struct Case {
-        int pattern;  // mnuPatterns index: 1 Random, 2 Scramble, 3 Swap, 4 Sloped
+        int pattern;  // patternActions index: 1 Random, 2 Scramble, 3 Swap, 4 Sloped
         bool oneByte;
         const char* start;
         const char* end;
@@ -243,11 +243,11 @@ TEST_F(RunLogReplay, PatternRunsInBothModes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "pattern " << c.pattern << (c.oneByte ? " one-byte " : " two-byte ")
                                           << c.start << "-" << c.end);
-        form->mnuPatterns_Click(c.pattern);
-        setOption(*form, 0, c.oneByte);
+        mainWindow->choosePattern(c.pattern);
+        setOption(mainWindow->oneByteSearchAction, c.oneByte);
         setFields(c.start, c.end, "4660", "22136", "0");
-        form->mnuCorrupt_Click(0);
-        ASSERT_EQ(form->windowTitle(), "Kestrel - Pattern Completed!");
+        mainWindow->chooseCorruptMenuItem(0);
+        ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - Pattern Completed!");
         const std::string command = expectLastRunMadeAgain();
         const bool draws = c.pattern <= 2;
         const std::size_t seed = command.find(" --seed ");
@@ -263,17 +263,17 @@ TEST_F(RunLogReplay, PatternRunsInBothModes) {
 TEST_F(RunLogReplay, ManyProtectedRowsGoThroughAnAddressFile) {
     // A one-byte search for FF, put at every second byte from $100 on;
     // every row but the first two protected.
-    setOption(*form, 0, true);
+    setOption(mainWindow->oneByteSearchAction, true);
     setFields("2", "1F0", "255", "7", "0");
     Bytes many = original;
     for (std::size_t at = 0x100; at < 0x100 + 2 * (InlineProtectLimit + 8); at += 2) many[at] = 0xFF;
     writeBytes(workingFile, many);
-    form->mnuCorrupt_Click(7);  // "&Save": the file becomes the base image
-    form->mnuCorrupt_Click(0);
-    form->mnuList_Click(0);  // every row protected
+    mainWindow->chooseCorruptMenuItem(7);  // "&Save": the file becomes the base image
+    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->chooseMatchListMenuItem(0);  // every row protected
     clickCheckBox(0);
     clickCheckBox(1);
-    form->mnuCorrupt_Click(0);
+    mainWindow->chooseCorruptMenuItem(0);
     const std::string command = records().back().command;
     const std::size_t at = command.find(" --protect @");
     ASSERT_NE(at, std::string::npos) << command;
@@ -284,28 +284,28 @@ TEST_F(RunLogReplay, ManyProtectedRowsGoThroughAnAddressFile) {
 
 TEST_F(RunLogReplay, TheBaseImageIsDigestedOncePerImage) {
     setFields("8", "100", "4660", "22136", "0");
-    form->mnuCorrupt_Click(0);
-    form->mnuCorrupt_Click(1);
-    EXPECT_EQ(form->runRecorder.digestsTaken(), 1);
+    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->chooseCorruptMenuItem(1);
+    EXPECT_EQ(mainWindow->runRecorder.digestsTaken(), 1);
 
     // "&Save" adopts the run's output: later records name its digest.
-    form->mnuCorrupt_Click(7);
+    mainWindow->chooseCorruptMenuItem(7);
     setFields("8", "100", "22136", "4660", "0");
-    form->mnuCorrupt_Click(0);
-    EXPECT_EQ(form->runRecorder.digestsTaken(), 2);
+    mainWindow->chooseCorruptMenuItem(0);
+    EXPECT_EQ(mainWindow->runRecorder.digestsTaken(), 2);
     expectLastRunMadeAgain();
 
     // So does a saved hex edit.
-    form->mnuHexLines_Click(1);  // one line
+    mainWindow->chooseHexLineCount(1);  // one line
     platform.answers.push_back("90");
-    form->mnuHexEditor_Click(1);  // Go To
-    form->HexEditor->setCursorPosition(14);  // the shown byte
-    form->HexEditor->setFocus();
-    QTest::keyClicks(form->HexEditor, "AB");
-    form->mnuHexEditor_Click(0);
-    ASSERT_EQ(module.image.RomImage(0x90 + 1), 0xAB);
-    form->mnuCorrupt_Click(0);
-    EXPECT_EQ(form->runRecorder.digestsTaken(), 3);
+    mainWindow->chooseHexMenuItem(1);  // Go To
+    mainWindow->hexView->setCursorPosition(14);  // the shown byte
+    mainWindow->hexView->setFocus();
+    QTest::keyClicks(mainWindow->hexView, "AB");
+    mainWindow->chooseHexMenuItem(0);
+    ASSERT_EQ(session.image.RomImage(0x90 + 1), 0xAB);
+    mainWindow->chooseCorruptMenuItem(0);
+    EXPECT_EQ(mainWindow->runRecorder.digestsTaken(), 3);
     expectLastRunMadeAgain();
 }
 
@@ -323,14 +323,14 @@ TEST_F(RunLogReplay, ALogThatCannotBeWrittenChangesNothingAboutTheRun) {
         SCOPED_TRACE(c.what);
         fs::remove_all(state.file("Kestrel"));
         c.block();
-        form->mnuPatterns_Click(0);
+        mainWindow->choosePattern(0);
         setFields("8", "100", "4660", "22136", "0");
-        form->mnuCorrupt_Click(0);
-        EXPECT_EQ(form->windowTitle(), "Kestrel - 8 matches!");
+        mainWindow->chooseCorruptMenuItem(0);
+        EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 8 matches!");
         EXPECT_NE(fileBytes(), original);
-        form->mnuPatterns_Click(4);
-        form->mnuCorrupt_Click(1);
-        EXPECT_EQ(form->windowTitle(), "Kestrel - Pattern Completed!");
+        mainWindow->choosePattern(4);
+        mainWindow->chooseCorruptMenuItem(1);
+        EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - Pattern Completed!");
         EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
         EXPECT_FALSE(platform.ended);
         EXPECT_FALSE(fs::is_regular_file(logPath()));
