@@ -1,6 +1,5 @@
 #include "Settings.h"
 
-#include <QAction>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,19 +8,12 @@
 #include "DurableFile.h"
 #include "FileSlot.h"
 #include "FileTransfer.h"
+#include "HandlerNames.h"
 #include "MainWindow.h"
-#include "HexText.h"
-#include "LimitedField.h"
-#include "Narrowing.h"
 #include "RecoveryCopy.h"
-#include "ToggleButton.h"
 
 namespace kestrel {
 namespace {
-
-std::int32_t decimalField(const LimitedField* field) {
-    return NarrowToInt32(ReadDecimal(field->text().toStdString()));
-}
 
 std::string UnusableSettingsText(const std::string& path, const std::string& why) {
     return "Kestrel cannot use its settings file \"" + path + "\" (" + why +
@@ -62,13 +54,11 @@ std::size_t ReadSettingsBytes(const std::string& path, SettingsRecord::Bytes& by
 
 }  // namespace
 
-SettingsRecord ReadSettingsFile(Session& session, const std::string& path) {
+SettingsRecord ReadSettingsFile(const Session& session, const std::string& path) {
     if (session.image.slot.isOpen()) throw Failure::fileAlreadyOpen();
     SettingsRecord::Bytes bytes{};
     const std::size_t length = ReadSettingsBytes(path, bytes);
-    SettingsRecord settings = SettingsRecord::decode(bytes.data(), length);
-    session.HexLines = settings.hexLines;
-    return settings;
+    return SettingsRecord::decode(bytes.data(), length);
 }
 
 void ReadAndApplySettingsFile(MainWindow& mainWindow, const std::string& path) {
@@ -78,31 +68,10 @@ void ReadAndApplySettingsFile(MainWindow& mainWindow, const std::string& path) {
     } catch (const Failure& failure) {
         if (failure.code() == Failure::FileAlreadyOpen) throw;
         mainWindow.session.image.slot.close();
-        mainWindow.session.HexLines = 0;
         mainWindow.session.platform.showMessage(UnusableSettingsText(path, failure.description()), "Settings File",
-                                         MessageIcon::Warning);
+                                                MessageIcon::Warning);
     }
-    ApplySettings(mainWindow, settings);
-}
-
-void ApplySettings(MainWindow& mainWindow, const SettingsRecord& stored) {
-    const SettingsRecord settings =
-        stored.withUnusableNumbersCleared(static_cast<std::int64_t>(mainWindow.session.image.MaxAddress) + 1);
-    if (settings.oneByteSearch == 1) mainWindow.chooseRunOption(0);
-    if (settings.pattern <= 4) mainWindow.choosePattern(settings.pattern);
-    if (settings.increaseInverted == 1) mainWindow.chooseRunOption(3);
-    if (settings.extraPosition <= 2) mainWindow.extraValuePositionToggle->setValue(settings.extraPosition);
-
-    // The item whose caption is the stored count, as the menu itself reads it.
-    for (std::size_t item = 0; item < mainWindow.hexLineCountActions.size(); ++item)
-        if (mainWindow.session.HexLines == ReadDecimal(mainWindow.hexLineCountActions[item]->text().toStdString()))
-            mainWindow.chooseHexLineCount(static_cast<int>(item));
-
-    mainWindow.startField->setText(QString::fromStdString(HexText(settings.start)));
-    mainWindow.endField->setText(QString::fromStdString(HexText(settings.end)));
-    mainWindow.extraValueField->setText(QString::fromStdString(DecimalText(settings.value)));
-    mainWindow.findValueField->setText(QString::fromStdString(DecimalText(settings.change)));
-    mainWindow.replaceValueField->setText(QString::fromStdString(DecimalText(settings.to)));
+    mainWindow.applySettings(settings);
 }
 
 void WriteSettingsFile(const SettingsRecord& settings, const std::string& path) {
@@ -121,27 +90,12 @@ void WriteSettingsFile(const SettingsRecord& settings, const std::string& path) 
     }
 }
 
-SettingsRecord CurrentSettings(MainWindow& mainWindow) {
-    SettingsRecord s;
-    s.oneByteSearch = mainWindow.oneByteSearchAction->isChecked() ? 1 : 0;
-    s.pattern = static_cast<std::uint8_t>(mainWindow.session.PatternIndex);
-    s.increaseInverted = mainWindow.increaseEndResultsAction->isChecked() ? 0 : 1;
-    s.extraPosition = static_cast<std::uint8_t>(mainWindow.extraValuePositionToggle->value());
-    s.hexLines = mainWindow.session.HexLines;
-    s.start = ReadHex(mainWindow.startField->text().toStdString());
-    s.end = ReadHex(mainWindow.endField->text().toStdString());
-    s.value = decimalField(mainWindow.extraValueField);
-    s.change = decimalField(mainWindow.findValueField);
-    s.to = decimalField(mainWindow.replaceValueField);
-    return s;
-}
-
 void UnloadMainWindow(MainWindow& mainWindow, const std::string& settingsPath) {
-    mainWindow.trap("Form_Unload", [&] {
+    mainWindow.trap(handlerName::unloadMainWindow, [&] {
         mainWindow.session.image.WriteBaseImage();
         EndRecovery(mainWindow.session);
         mainWindow.matches.ShrinkToOne();
-        WriteSettingsFile(CurrentSettings(mainWindow), settingsPath);
+        WriteSettingsFile(mainWindow.currentSettings(), settingsPath);
         mainWindow.session.platform.endProcess(0);
     });
 }

@@ -14,14 +14,15 @@ struct Session;
 
 // Reads the file through a read-only open of its own, while the file slot is
 // free (a busy slot is the "file already open" failure); a missing file is
-// created empty, never through a link. The line count goes straight into
-// HexLines. Anything at the path but a regular file is a failure.
-SettingsRecord ReadSettingsFile(Session& session, const std::string& path);
+// created empty, never through a link. Anything at the path but a regular
+// file is a failure.
+SettingsRecord ReadSettingsFile(const Session& session, const std::string& path);
 
-// The last load step. A settings file Kestrel cannot use (a folder, a FIFO,
-// one it may not read, one in a folder that cannot be made) does not stop
-// the start: the window keeps the laid-out defaults and one message names
-// the file. It is never a failure of the working file: no rescue copy.
+// The last load step: the file's settings into the window
+// (MainWindow::applySettings). A settings file Kestrel cannot use (a folder,
+// a FIFO, one it may not read, one in a folder that cannot be made) does not
+// stop the start: the window keeps the laid-out defaults and one message
+// names the file. It is never a failure of the working file: no rescue copy.
 void ReadAndApplySettingsFile(MainWindow& mainWindow, const std::string& path);
 
 // The settings part of the close: the 25 bytes written through a temporary
@@ -30,16 +31,8 @@ void ReadAndApplySettingsFile(MainWindow& mainWindow, const std::string& path);
 // the working file has its original back by then, and that is what matters.
 void WriteSettingsFile(const SettingsRecord& settings, const std::string& path);
 
-// A damaged file must not lock the user out: a pattern above 4 or an
-// extra-byte position above 2 leaves that option as laid out, and an address
-// outside the loaded file or a value outside 0-99999 shows as 0.
-void ApplySettings(MainWindow& mainWindow, const SettingsRecord& settings);
-
-// What the window holds now, as the file stores it.
-SettingsRecord CurrentSettings(MainWindow& mainWindow);
-
 // The close: working file restored first, records dropped, settings file
-// written anew, the end of the process. Trapped "Form_Unload".
+// written anew, the end of the process.
 void UnloadMainWindow(MainWindow& mainWindow, const std::string& settingsPath);
 
 }  // namespace kestrel

@@ -7,6 +7,7 @@
 #include "FileChooser.h"
 #include "CentredWindow.h"
 #include "CannotOpen.h"
+#include "HandlerNames.h"
 #include "MainWindow.h"
 #include "WorkingImage.h"
 
@@ -17,12 +18,11 @@ Startup::Startup(Session& session) : session_(session), trap_(session) {}
 Startup::~Startup() = default;
 
 void Startup::Main() {
-    trap_("Main", [&] {
+    trap_(handlerName::main, [&] {
         // Kestrel ends only by its own steps (CANCEL, the close, a failure).
         // Qt would also end it when a message over the chooser closes, since
         // a tool window like the chooser is no reason for it to stay.
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        session_.HexDigitsAllowed = true;
         chooser_ = std::make_unique<FileChooser>(
             session_, [this](const std::string& directory, const std::string& fileName) {
                 OpenChosenFile(directory, fileName);
@@ -34,8 +34,7 @@ void Startup::Main() {
 
 void Startup::OpenGivenFile(const std::string& path) {
     bool refused = false;
-    trap_("Main", [&] {
-        session_.HexDigitsAllowed = true;
+    trap_(handlerName::openGivenFile, [&] {
         session_.SetHexColours();
         const std::filesystem::path given(path);
         try {
@@ -60,7 +59,7 @@ void Startup::OpenChosenFile(const std::string& directory, const std::string& fi
         mainWindow_->onUnload = [this] {
             if (Unload) Unload(*mainWindow_);
         };
-        Form_Load(*mainWindow_);
+        LoadMainWindow(*mainWindow_);
     } catch (const BackToChooser&) {
         // As before the choice: no names, no lock, no window.
         lock_.release();
@@ -88,8 +87,8 @@ void Startup::RequestClose() {
         session_.platform.endProcess(0);
 }
 
-void Startup::Form_Load(MainWindow& mainWindow) {
-    mainWindow.trap("Form_Load", [&] {
+void Startup::LoadMainWindow(MainWindow& mainWindow) {
+    mainWindow.trap(handlerName::loadMainWindow, [&] {
         try {
             mainWindow.loadWorkingImage();
         } catch (const StopHandlers&) {

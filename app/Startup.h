@@ -28,7 +28,7 @@ public:
     // The main window's load, under its own trap. A file that cannot be
     // loaded at all (empty, too big, unreadable) is no failure to rescue
     // from: one line tells the user why, and Kestrel goes back to the chooser.
-    void Form_Load(MainWindow& mainWindow);
+    void LoadMainWindow(MainWindow& mainWindow);
 
     // The last load step: reading the settings file and applying it through
     // the window's handlers. Nothing is read while it is empty.

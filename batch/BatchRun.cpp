@@ -34,8 +34,8 @@ PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) 
     const RunFields fields{options.start, range.endText, options.value, options.change, options.to};
     const int extraValuePosition = options.before ? 1 : 0;
     prepared.run = PrepareRange(fields, extraValuePosition);
-    // "&Corrupt" sets the Tag to "1": the batch's search is a listing run.
-    if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, "1"});
+    // The batch's search is a listing run, as "&Corrupt" is.
+    if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, true});
     prepared.pattern = options.pattern.has_value();
     const bool draws = options.pattern == Pattern::Random || options.pattern == Pattern::Scramble;
     prepared.seedFromClock = draws && !options.seed;

@@ -28,7 +28,6 @@ inline void NameWorkingFile(Session& session, const std::string& folder, const s
     const ChosenPath chosen = SplitChosenPath(folder, fileName);
     session.image.FileStem = chosen.FileStem;
     session.image.FileTail = chosen.FileTail;
-    session.HexDigitsAllowed = true;
     session.SetHexColours();
 }
 

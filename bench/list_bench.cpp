@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "DrawnScroller.h"
 #include "MainWindow.h"
 #include "LimitedField.h"
 #include "Session.h"
@@ -77,13 +78,13 @@ int main(int argc, char** argv) {
     mainWindow.show();
     QApplication::processEvents();
 
-    mainWindow.chooseRunOption(0);  // one-byte search
+    mainWindow.oneByteSearchAction->trigger();  // one-byte search
     mainWindow.startField->setText("0");
     mainWindow.endField->setText("FFFFFF");
     mainWindow.findValueField->setText("65");
     mainWindow.replaceValueField->setText("66");
     const auto runStart = Clock::now();
-    mainWindow.chooseCorruptMenuItem(0);
+    mainWindow.corruptAction->trigger();
     const double runMs = std::chrono::duration<double, std::milli>(Clock::now() - runStart).count();
     const int records = mainWindow.matches.UpperBound() + 1;
     const double extent = mainWindow.pageScrollerScaleHeight();
@@ -97,9 +98,9 @@ int main(int argc, char** argv) {
     std::printf("%-58s %10s %10s\n", "microseconds per step", "median", "worst");
     // Thumb positions spread over the whole scroller.
     const auto spread = [&](int i) { return std::fmod(i * 7919.0, extent + 1); };
-    print("page draw (handler)", measure(repetitions, [&](int i) { mainWindow.drawMatchPage(1, spread(i)); }));
+    print("page draw (handler)", measure(repetitions, [&](int i) { emit mainWindow.pageScroller->moved(1, spread(i)); }));
     print("page draw + repaint of the window", measure(repetitions, [&](int i) {
-              mainWindow.drawMatchPage(1, spread(i));
+              emit mainWindow.pageScroller->moved(1, spread(i));
               mainWindow.repaint();
           }));
     print("arrow page step + repaint", measure(repetitions, [&](int i) {
@@ -108,13 +109,13 @@ int main(int argc, char** argv) {
               mainWindow.repaint();
           }));
     print("\"&Reverse Selection\" (all records, page draw, marks)",
-          measure(repetitions, [&](int) { mainWindow.chooseMatchListMenuItem(0); }));
+          measure(repetitions, [&](int) { mainWindow.reverseSelectionAction->trigger(); }));
     print("\"&Reverse Selection\" + repaint of the window", measure(repetitions, [&](int) {
-              mainWindow.chooseMatchListMenuItem(0);
+              mainWindow.reverseSelectionAction->trigger();
               mainWindow.repaint();
           }));
     print("\"&Update Checkmarks\" + repaint", measure(repetitions, [&](int) {
-              mainWindow.chooseMatchListMenuItem(1);
+              mainWindow.updateCheckmarksAction->trigger();
               mainWindow.repaint();
           }));
 

@@ -71,14 +71,14 @@ int main(int argc, char** argv) {
     mainWindow.replaceValueField->setText("22136");
 
     // The first run waits for whatever is left of the digest.
-    const double firstMs = MillisecondsOf([&] { mainWindow.chooseCorruptMenuItem(0); });
+    const double firstMs = MillisecondsOf([&] { mainWindow.corruptAction->trigger(); });
     // Rounds of both, so that a busy spell of the machine slows both alike.
     std::vector<double> logged, unlogged;
     for (int i = 0; i < repetitions; ++i) {
         ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-        logged.push_back(MillisecondsOf([&] { mainWindow.chooseCorruptMenuItem(0); }));
+        logged.push_back(MillisecondsOf([&] { mainWindow.corruptAction->trigger(); }));
         ::setenv("XDG_STATE_HOME", (dir / "not-a-folder").c_str(), 1);
-        unlogged.push_back(MillisecondsOf([&] { mainWindow.chooseCorruptMenuItem(0); }));
+        unlogged.push_back(MillisecondsOf([&] { mainWindow.corruptAction->trigger(); }));
     }
     std::sort(logged.begin(), logged.end());
     std::sort(unlogged.begin(), unlogged.end());

@@ -74,7 +74,7 @@ long PeakKiB() {
 // One-byte mode over the most a range holds (16 MiB, or the file), so that a
 // listing run records the most a run keeps.
 void SetUpListingRun(kestrel::MainWindow& mainWindow) {
-    mainWindow.chooseRunOption(0);
+    mainWindow.oneByteSearchAction->trigger();
     mainWindow.startField->setText("0");
     mainWindow.endField->setText("FFFFFF");
     mainWindow.findValueField->setText("65");
@@ -101,7 +101,7 @@ double FirstListingRun(const char* file, const fs::path& folder, bool afterBoth)
     kestrel::MainWindow mainWindow(session);
     mainWindow.loadWorkingImage();
     const auto loaded = Clock::now();
-    kestrel::ApplySettings(mainWindow, kestrel::ReadSettingsFile(session, settingsPath));
+    mainWindow.applySettings(kestrel::ReadSettingsFile(session, settingsPath));
     mainWindow.show();
     QApplication::processEvents();
     SetUpListingRun(mainWindow);
@@ -111,7 +111,7 @@ double FirstListingRun(const char* file, const fs::path& folder, bool afterBoth)
     } else {
         std::this_thread::sleep_until(loaded + std::chrono::milliseconds(50));
     }
-    const Time run = Milliseconds([&] { mainWindow.chooseCorruptMenuItem(0); });
+    const Time run = Milliseconds([&] { mainWindow.corruptAction->trigger(); });
     const bool listed = mainWindow.windowTitle().endsWith(QStringLiteral(" matches!")) && platform.messages.empty();
     kestrel::UnloadMainWindow(mainWindow, settingsPath);
     return listed ? run.wall : -1;
@@ -155,20 +155,20 @@ int main(int argc, char** argv) {
     const Time open = Milliseconds([&] {
         mainWindow = std::make_unique<kestrel::MainWindow>(session);
         mainWindow->loadWorkingImage();
-        kestrel::ApplySettings(*mainWindow, kestrel::ReadSettingsFile(session, settingsPath));
+        mainWindow->applySettings(kestrel::ReadSettingsFile(session, settingsPath));
         mainWindow->show();
         QApplication::processEvents();
     });
     const long afterOpen = PeakKiB();
 
     SetUpListingRun(*mainWindow);
-    auto search = [&](int menuItem) {
+    auto search = [&](QAction* corruptItem) {
         mainWindow->choosePattern(0);
-        mainWindow->chooseCorruptMenuItem(menuItem);
+        corruptItem->trigger();
     };
     auto random = [&] {
         mainWindow->choosePattern(1);
-        mainWindow->chooseCorruptMenuItem(0);
+        mainWindow->corruptAction->trigger();
     };
 
     if (runs > 0) {
@@ -176,12 +176,12 @@ int main(int argc, char** argv) {
         for (int k = 1; k <= runs; ++k) {
             // The kinds of run in turn: listing, without a list, Random, Scramble.
             switch (k % 4) {
-                case 1: search(0); break;
-                case 2: search(1); break;
+                case 1: search(mainWindow->corruptAction); break;
+                case 2: search(mainWindow->corruptWithoutListAction); break;
                 case 3: random(); break;
                 case 0:
                     mainWindow->choosePattern(2);
-                    mainWindow->chooseCorruptMenuItem(0);
+                    mainWindow->corruptAction->trigger();
                     break;
             }
             if (k == 1) peaks[0] = PeakKiB();
@@ -197,12 +197,12 @@ int main(int argc, char** argv) {
         // (on standard error).
         const Time digest = Milliseconds([&] { mainWindow->runRecorder.SettleDigest(); });
         std::fprintf(stderr, "run log digest after the load: %.2f ms more\n", digest.wall);
-        const Time listing = Milliseconds([&] { search(0); });
+        const Time listing = Milliseconds([&] { search(mainWindow->corruptAction); });
         const std::string caption = mainWindow->windowTitle().toStdString();
         const int records = mainWindow->matches.UpperBound() + 1;
-        const Time noList = Milliseconds([&] { search(1); });
+        const Time noList = Milliseconds([&] { search(mainWindow->corruptWithoutListAction); });
         const Time randomRun = Milliseconds(random);
-        const Time refresh = Milliseconds([&] { mainWindow->chooseCorruptMenuItem(2); });
+        const Time refresh = Milliseconds([&] { mainWindow->refreshAction->trigger(); });
         const Time close = Milliseconds([&] { kestrel::UnloadMainWindow(*mainWindow, settingsPath); });
         std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", open.wall, listing.wall, noList.wall, randomRun.wall, refresh.wall,
                     close.wall);

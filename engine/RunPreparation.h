@@ -19,7 +19,7 @@ struct RunFields {
 struct RunOptions {
     bool OneByteSearch = false;
     bool IncreaseResults = true;
-    std::string CorruptTag;  // "1" lists, "0" does not
+    bool ListMatches = true;  // "&Corrupt" lists, "....Corrupt (no list)" does not
 };
 
 struct PreparedRun {
@@ -31,7 +31,7 @@ struct PreparedRun {
 // extraValuePosition is the toggle's value: 0 wants the extra value right after
 // a match, anything else right before it.
 PreparedRun PrepareRange(const RunFields& fields, int extraValuePosition);
-// The rest of the search parameters; a Tag that is not a truth-value text fails.
+// The rest of the search parameters.
 void PrepareSearch(PreparedRun& run, const RunFields& fields, const RunOptions& options);
 
 }  // namespace kestrel

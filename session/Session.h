@@ -1,8 +1,7 @@
 #pragma once
-// Kestrel's process-wide state: the working image and the flags and colours
-// that several windows share. One instance lives for the whole process; tests
-// make their own.
-#include <cstdint>
+// Kestrel's process-wide state: the working image, its recovery copy, and the
+// hex view's colours that the start sets. One instance lives for the whole
+// process; tests make their own.
 
 #include "Platform.h"
 #include "Rgb.h"
@@ -24,19 +23,11 @@ struct Session {
     // rescue copy saved the original, or "&Open" left the file as it is.
     bool workingFileSettled = false;
 
-    bool HexDigitsAllowed = false;
-    std::int16_t PatternIndex = 0;
-    std::int32_t RangeFirst = 0;
-    std::int32_t RangeLast = 0;
-    std::uint8_t HexLines = 0;
-    std::int16_t WindowFrom = 0;
-    std::int16_t WindowTo = 0;
-    std::int16_t MarkShift = 0;
+    // The hex view's colours, which the start sets once the chooser is up.
     Rgb HexBaseColour = 0;
     Rgb HexAltColour = 0;
     Rgb HexMarkColour = 0;
 
-    // The hex window's colours, which the start gives the session.
     void SetHexColours() {
         HexAltColour = RGB(255, 255, 255);
         HexBaseColour = RGB(175, 175, 255);

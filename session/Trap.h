@@ -6,9 +6,10 @@
 // and ends the process.
 //
 // Usage, one line per handler:
-//     trap("Text3_Change", [&] { ...body... });
+//     trap(handlerName::onExtraValueChanged, [&] { ...body... });
 // and for the few handlers that carry no trap of their own:
-//     trap.untrapped("FScroll2_Change", [&] { ...body... });
+//     trap.untrapped(handlerName::onPageArrowsStepped, [&] { ...body... });
+// with the name from HandlerNames.h.
 //
 // Which handler an event started directly and which one another handler called
 // is worked out by the trap itself: every Trap object shares one count of the

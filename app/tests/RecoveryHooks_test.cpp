@@ -36,7 +36,7 @@ protected:
         mainWindow->endField->setText("FF");
         mainWindow->findValueField->setText("5396");
         mainWindow->replaceValueField->setText("99");
-        mainWindow->chooseCorruptMenuItem(0);
+        mainWindow->corruptAction->trigger();
         const auto corrupted = fileBytes();
         EXPECT_NE(corrupted, rom);
         return corrupted;
@@ -67,7 +67,7 @@ TEST_F(RecoveryHooksTest, TheCloseLeavesTheOriginalAndNoCopy) {
 TEST_F(RecoveryHooksTest, OpenLeavesTheRunsBytesAndNoCopy) {
     open();
     const auto corrupted = run();
-    mainWindow->chooseCorruptMenuItem(6);
+    mainWindow->openAnotherFileAction->trigger();
     EXPECT_EQ(platform.newInstances, 1);
     EXPECT_EQ(fileBytes(), corrupted);
     EXPECT_FALSE(copyKept());
@@ -76,16 +76,16 @@ TEST_F(RecoveryHooksTest, OpenLeavesTheRunsBytesAndNoCopy) {
 TEST_F(RecoveryHooksTest, SaveAndSavedHexEditsReachTheCopy) {
     open();
     const auto corrupted = run();
-    mainWindow->chooseCorruptMenuItem(7);  // Save
+    mainWindow->adoptFileContentAction->trigger();  // Save
     EXPECT_EQ(keptOriginal(), corrupted);
 
     mainWindow->chooseHexLineCount(1);
     platform.answers.push_back("80");
-    mainWindow->chooseHexMenuItem(1);  // Go To 80
+    mainWindow->goToAction->trigger();  // Go To 80
     mainWindow->hexView->setFocus();
-    mainWindow->hexView->setCursorPosition(2 * (1 - session.WindowFrom) - 2);
+    mainWindow->hexView->setCursorPosition(2 * (1 - mainWindow->hexWindow().WindowFrom) - 2);
     QTest::keyClicks(mainWindow->hexView, "EE");
-    mainWindow->chooseHexMenuItem(0);  // Save Changes
+    mainWindow->saveHexChangesAction->trigger();  // Save Changes
     auto edited = corrupted;
     edited[0x80] = 0xEE;
     EXPECT_EQ(fileBytes(), edited);
@@ -97,7 +97,7 @@ TEST_F(RecoveryHooksTest, TheCopyGoesOnlyOnceTheRescueCopyIsWhole) {
     run();
     fs::remove(workingFile);
     fs::create_directory(workingFile);
-    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->corruptAction->trigger();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, "Small Oops!");
     EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
@@ -117,7 +117,7 @@ TEST_F(RecoveryHooksTest, AFailedRescueKeepsTheCopy) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("XDG_STATE_HOME", unusable.c_str(), 1);
     ::setenv("HOME", unusable.c_str(), 1);
-    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->corruptAction->trigger();
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     ::setenv("HOME", home.c_str(), 1);
     ASSERT_EQ(platform.messages.size(), 1u);
@@ -139,16 +139,16 @@ TEST_F(RecoveryHooksTest, TheExitHookPutsTheOriginalBackOnceOnly) {
 }
 
 TEST_F(RecoveryHooksTest, TheExitHookDoesNothingAfterTheCloseOrOpen) {
-    for (const int ending : {-1, 6}) {  // the close; "&Open"
+    for (const bool byClose : {true, false}) {  // the close; "&Open"
         open();
         run();
-        if (ending < 0) mainWindow->close();
-        else mainWindow->chooseCorruptMenuItem(ending);
+        if (byClose) mainWindow->close();
+        else mainWindow->openAnotherFileAction->trigger();
         ASSERT_TRUE(platform.ended);
         const std::vector<std::uint8_t> later(256, 0x55);
         writeBytes(workingFile, later);
         PutOriginalBackAtExit(session);
-        EXPECT_EQ(fileBytes(), later) << ending;
+        EXPECT_EQ(fileBytes(), later) << (byClose ? "the close" : "&Open");
         platform.ended = false;
         session.workingFileSettled = false;
         mainWindow.reset();

@@ -82,7 +82,7 @@ TEST_F(SettingsTest, FirstStartCreatesAnEmptyFileAndShowsTheDefaults) {
     EXPECT_FALSE(mainWindow->oneByteSearchAction->isChecked());
     EXPECT_TRUE(mainWindow->increaseEndResultsAction->isChecked());
     EXPECT_TRUE(mainWindow->patternActions[0]->isChecked());
-    EXPECT_EQ(session.PatternIndex, 0);
+    EXPECT_EQ(mainWindow->patternIndex(), 0);
     EXPECT_EQ(mainWindow->extraValuePositionToggle->value(), 0);
     EXPECT_EQ(checkedLinesItem(), 0);
     EXPECT_TRUE(platform.messages.empty());
@@ -92,9 +92,9 @@ TEST_F(SettingsTest, EveryFieldSurvivesARestart) {
     // Large enough for the End below to lie inside the file.
     const auto rom = countingBytes(0x1A2B3C);
     loadWithSettings(rom);
-    mainWindow->chooseRunOption(0);  // 1-byte search on
+    mainWindow->oneByteSearchAction->trigger();  // 1-byte search on
     mainWindow->choosePattern(4);        // Sloped
-    mainWindow->chooseRunOption(3);  // increase off
+    mainWindow->increaseEndResultsAction->trigger();  // increase off
     mainWindow->extraValuePositionToggle->setValue(1);
     mainWindow->chooseHexLineCount(3);        // 5 lines
     mainWindow->startField->setText("00ff");
@@ -120,7 +120,7 @@ TEST_F(SettingsTest, EveryFieldSurvivesARestart) {
     EXPECT_FALSE(mainWindow->patternActions[0]->isChecked());
     EXPECT_FALSE(mainWindow->increaseEndResultsAction->isChecked());
     EXPECT_EQ(mainWindow->extraValuePositionToggle->value(), 1);
-    EXPECT_EQ(session.HexLines, 5);
+    EXPECT_EQ(mainWindow->hexLineCount(), 5);
     EXPECT_EQ(checkedLinesItem(), 3);
     EXPECT_EQ(mainWindow->startField->text(), "FF");
     EXPECT_EQ(mainWindow->endField->text(), "1A2B3C");
@@ -139,7 +139,7 @@ TEST_F(SettingsTest, UnmatchedLineCountIsKeptAndStoredAgain) {
     writeBytes(settingsPath(), {0, 0, 0, 0, 4});
     const auto rom = countingBytes(128);
     loadWithSettings(rom);
-    EXPECT_EQ(session.HexLines, 4);
+    EXPECT_EQ(mainWindow->hexLineCount(), 4);
     EXPECT_EQ(checkedLinesItem(), -1);
     mainWindow->close();
     EXPECT_EQ(readBytes(settingsPath()).at(4), 4);
@@ -184,7 +184,7 @@ TEST_F(SettingsTest, NumbersOutsideTheFileOrTheValueFieldsReadAsZero) {
         EXPECT_TRUE(mainWindow->oneByteSearchAction->isChecked()) << c.what;
         EXPECT_EQ(checkedLinesItem(), 3) << c.what;
 
-        mainWindow->chooseCorruptMenuItem(0);
+        mainWindow->corruptAction->trigger();
         EXPECT_FALSE(platform.ended) << c.what;
         for (const auto& message : platform.messages)
             EXPECT_EQ(message.title, RangeRefusedTitle) << c.what << ": " << message.text;
@@ -201,7 +201,7 @@ TEST_F(SettingsTest, ARandomSettingsFileNeverEndsTheFirstCorruptInAFailure) {
         for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(byte(random));
         writeBytes(settingsPath(), bytes);
         restart(countingBytes(256));
-        mainWindow->chooseCorruptMenuItem(0);
+        mainWindow->corruptAction->trigger();
         for (const auto& message : platform.messages)
             EXPECT_EQ(message.title, RangeRefusedTitle) << "round " << round << ": " << message.text;
         EXPECT_FALSE(platform.ended) << "round " << round;
@@ -230,7 +230,7 @@ TEST_F(SettingsTest, DamagedFilesStillStartNormally) {
         EXPECT_FALSE(platform.ended);
         EXPECT_EQ(mainWindow->oneByteSearchAction->isChecked(), c.oneByte);
         EXPECT_TRUE(mainWindow->patternActions[c.pattern]->isChecked());
-        EXPECT_EQ(session.PatternIndex, c.pattern);
+        EXPECT_EQ(mainWindow->patternIndex(), c.pattern);
         EXPECT_EQ(mainWindow->increaseEndResultsAction->isChecked(), c.increase);
         EXPECT_EQ(mainWindow->extraValuePositionToggle->value(), c.check1);
     }
@@ -373,7 +373,7 @@ TEST_F(SettingsTest, ACloseThatCannotRestoreTheFileSaysItStillHoldsTheRunsBytes)
     loadWithSettings(rom);
     mainWindow->endField->setText("FF");
     mainWindow->findValueField->setText("5396");  // 14 15 at address 20
-    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->corruptAction->trigger();
     ASSERT_NE(readBytes(workingFile), rom);
     std::filesystem::remove(workingFile);
     std::filesystem::create_directory(workingFile);  // the write-back must fail
@@ -394,17 +394,17 @@ TEST_F(SettingsTest, ASavedHexEditSurvivesARunAndTheClose) {
     loadWithSettings(rom);
     mainWindow->chooseHexLineCount(1);
     platform.answers.push_back("80");
-    mainWindow->chooseHexMenuItem(1);  // Go To 80: the hex window around it
+    mainWindow->goToAction->trigger();  // Go To 80: the hex window around it
     ASSERT_FALSE(mainWindow->hexView->toPlainText().isEmpty());
-    const int shownPair = 2 * (1 - session.WindowFrom) - 2;
+    const int shownPair = 2 * (1 - mainWindow->hexWindow().WindowFrom) - 2;
     mainWindow->hexView->setFocus();
     mainWindow->hexView->setCursorPosition(shownPair);
     QTest::keyClicks(mainWindow->hexView, "EE");
-    mainWindow->chooseHexMenuItem(0);  // Save Changes
+    mainWindow->saveHexChangesAction->trigger();  // Save Changes
 
     mainWindow->endField->setText("FF");
     mainWindow->findValueField->setText("1");
-    mainWindow->chooseCorruptMenuItem(0);  // a run over the file
+    mainWindow->corruptAction->trigger();  // a run over the file
     mainWindow->close();
 
     auto expected = rom;
@@ -417,10 +417,10 @@ TEST_F(SettingsTest, AfterSaveTheCloseWritesTheSavedRunBack) {
     mainWindow->endField->setText("FF");
     mainWindow->findValueField->setText("5396");  // 14 15 at address 20
     mainWindow->replaceValueField->setText("99");
-    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->corruptAction->trigger();
     const auto corrupted = readBytes(workingFile);
     ASSERT_NE(corrupted, countingBytes(256));
-    mainWindow->chooseCorruptMenuItem(7);  // Save
+    mainWindow->adoptFileContentAction->trigger();  // Save
     mainWindow->close();
     EXPECT_EQ(readBytes(workingFile), corrupted);
 }
@@ -434,7 +434,7 @@ TEST_F(SettingsTest, OpenLeavesTheSettingsFileAsItWas) {
     restart(countingBytes(64));
     mainWindow->findValueField->setText("777");
     mainWindow->chooseHexLineCount(3);
-    mainWindow->chooseCorruptMenuItem(6);  // Open
+    mainWindow->openAnotherFileAction->trigger();  // Open
     EXPECT_TRUE(platform.ended);
     EXPECT_EQ(readBytes(settingsPath()), stored);
 }

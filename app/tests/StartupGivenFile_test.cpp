@@ -40,8 +40,9 @@ TEST_F(StartupGivenFileTest, TheGivenFileLoadsAndTheMainWindowShowsWithoutTheCho
     EXPECT_EQ(session.image.FileStem, dir.file("GAME"));
     EXPECT_EQ(session.image.FileTail, ".SMC");
     EXPECT_EQ(session.image.RomImage.bytes(), game);
-    // What Main sets is set here too: the hex window and the key filter need it.
-    EXPECT_TRUE(session.HexDigitsAllowed);
+    // What Main sets is set here too: the hex view needs its colours, and
+    // the key filter starts in hex mode.
+    EXPECT_TRUE(startup.mainWindow()->typingHexDigits());
     EXPECT_EQ(session.HexAltColour, RGB(255, 255, 255));
     EXPECT_EQ(session.HexBaseColour, RGB(175, 175, 255));
     EXPECT_EQ(session.HexMarkColour, RGB(255, 255, 125));

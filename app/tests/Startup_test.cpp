@@ -77,7 +77,6 @@ TEST_F(StartupTest, MainSetsTheSessionStateAndShowsOnlyTheChooser) {
     start();
     ASSERT_TRUE(atShow.seen.has_value());
     EXPECT_EQ(*atShow.seen, 0) << "the hex colours are set once the chooser is shown";
-    EXPECT_TRUE(session.HexDigitsAllowed);
     EXPECT_EQ(session.HexAltColour, RGB(255, 255, 255));
     EXPECT_EQ(session.HexBaseColour, RGB(175, 175, 255));
     EXPECT_EQ(session.HexMarkColour, RGB(255, 255, 125));
@@ -195,7 +194,7 @@ TEST_F(StartupTest, TheLineSaysWhyTheFileCannotBeLoaded) {
         Startup own{ownSession};
         ownSession.image.FileStem = dir.file(c.file);
         MainWindow mainWindow(ownSession);
-        own.Form_Load(mainWindow);
+        own.LoadMainWindow(mainWindow);
         ASSERT_EQ(ownPlatform.messages.size(), 1u) << c.file;
         EXPECT_EQ(ownPlatform.messages[0].text, "Kestrel cannot open \"" + dir.file(c.file) + "\": " + c.why + ".");
         EXPECT_FALSE(ownPlatform.ended) << c.file;
@@ -242,7 +241,7 @@ TEST_F(StartupTest, LoadResetsTheRecordsBeforeReadingTheFileAndSetsTheLookAfterI
         MainWindow mainWindow(ownSession);
         mainWindow.matches.records.assign(40, MatchRecord{0x10, 7, -1});
 
-        own.Form_Load(mainWindow);
+        own.LoadMainWindow(mainWindow);
 
         EXPECT_EQ(mainWindow.matches.records, std::vector<MatchRecord>(12)) << c.file;
         EXPECT_EQ(ownSession.image.MaxAddress, c.loads ? 999 : -1) << c.file;

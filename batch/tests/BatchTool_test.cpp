@@ -142,7 +142,7 @@ TEST_F(BatchTool, OutputIsTheWindowsRunCopyForSparseDenseAndUnrecordedRuns) {
         const kestrel::RunFields fields{c.start, end, c.value, c.change, "4660"};
         const int extraValuePosition = c.before ? 1 : 0;
         kestrel::PreparedRun prepared = kestrel::PrepareRange(fields, extraValuePosition);
-        kestrel::PrepareSearch(prepared, fields, kestrel::RunOptions{c.oneByte, true, "1"});
+        kestrel::PrepareSearch(prepared, fields, kestrel::RunOptions{c.oneByte, true, true});
         const kestrel::SearchResult window =
             kestrel::RunSearch(kestrel::ByteImage(base), prepared.parameters, kestrel::MatchTable().TakeExclusionList());
         EXPECT_EQ(FirstDifference(readBytes(output), window.WorkCopy.bytes()), "none")

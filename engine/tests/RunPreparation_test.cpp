@@ -47,7 +47,7 @@ TEST(PrepareRange, AStartThatCannotGrowByOneIsAnOverflow) {
 TEST(PrepareSearch, FormsThePairsAndReadsTheOptions) {
     const RunFields fields{"0", "FF", "342", "4660", "99999"};
     PreparedRun run = PrepareRange(fields, 0);
-    PrepareSearch(run, fields, RunOptions{true, false, "1"});
+    PrepareSearch(run, fields, RunOptions{true, false, true});
     const SearchParameters& p = run.parameters;
     EXPECT_EQ(p.SearchPair, (BytePair{0x34, 0x12}));
     EXPECT_EQ(p.ReplacePair, (BytePair{0x9F, 0x86}));
@@ -56,28 +56,6 @@ TEST(PrepareSearch, FormsThePairsAndReadsTheOptions) {
     EXPECT_FALSE(p.IncreaseResults);
     EXPECT_TRUE(p.ListMatches);
     EXPECT_EQ(p.RangeFirst, 1) << "the range stays as prepared";
-}
-
-TEST(PrepareSearch, TheTagIsReadAsATruthValue) {
-    const struct { const char* tag; bool lists; } accepted[] = {
-        {"1", true}, {"0", false}, {"True", true}, {"FALSE", false}, {"-1", true}, {"2", true}, {" 0 ", false},
-        {"0.0", false},
-    };
-    const RunFields fields{"0", "FF", "0", "0", "0"};
-    for (const auto& c : accepted) {
-        PreparedRun run = PrepareRange(fields, 0);
-        PrepareSearch(run, fields, RunOptions{false, true, c.tag});
-        EXPECT_EQ(run.parameters.ListMatches, c.lists) << '"' << c.tag << '"';
-    }
-    for (const char* tag : {"", "yes", "1x", "nan"}) {
-        PreparedRun run = PrepareRange(fields, 0);
-        try {
-            PrepareSearch(run, fields, RunOptions{false, true, tag});
-            ADD_FAILURE() << "accepted \"" << tag << '"';
-        } catch (const Failure& failure) {
-            EXPECT_EQ(failure.description(), "Type mismatch") << '"' << tag << '"';
-        }
-    }
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ SearchParameters FromFields(const std::string& change, const std::string& value,
                             std::int32_t maxAddress) {
     const RunFields fields{"0", HexText(maxAddress), value, change, "22136"};
     PreparedRun run = PrepareRange(fields, extraValuePosition);
-    PrepareSearch(run, fields, RunOptions{oneByte, false, "1"});
+    PrepareSearch(run, fields, RunOptions{oneByte, false, true});
     return run.parameters;
 }
 

@@ -41,7 +41,7 @@ SearchParameters WindowParameters(const Typed& typed) {
     fields.end = range.endText;
     PreparedRun run = PrepareRange(fields, typed.extraValuePosition);
     if (run.extraValueWasEmpty) fields.extraValue = "0";
-    PrepareSearch(run, fields, RunOptions{typed.oneByte, true, "1"});
+    PrepareSearch(run, fields, RunOptions{typed.oneByte, true, true});
     return run.parameters;
 }
 
@@ -51,7 +51,7 @@ SearchParameters BatchParameters(const RunRecipe& recipe) {
     EXPECT_TRUE(range.accepted);
     const RunFields fields{recipe.start, range.endText, recipe.value, recipe.change, recipe.to};
     PreparedRun run = PrepareRange(fields, recipe.before ? 1 : 0);
-    PrepareSearch(run, fields, RunOptions{recipe.oneByte, recipe.increase, "1"});
+    PrepareSearch(run, fields, RunOptions{recipe.oneByte, recipe.increase, true});
     return run.parameters;
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "DroppedFile.h"
+#include "HandlerNames.h"
 #include "FileListModel.h"
 #include "FixedPalette.h"
 #include "Fonts.h"
@@ -135,8 +136,8 @@ void FileChooser::buildControls() {
     const std::filesystem::path here = std::filesystem::current_path(noFolder);
     fileListModel->showFolder(noFolder ? QFile::encodeName(start) : QByteArray::fromStdString(here.native()));
 
-    connect(folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { onFolderChanged(); });
-    connect(fileList, &QAbstractItemView::doubleClicked, this, [this] { onFileActivated(); });
+    connect(folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &FileChooser::onFolderChanged);
+    connect(fileList, &QAbstractItemView::doubleClicked, this, &FileChooser::onFileActivated);
 }
 
 void FileChooser::revealStartFolder(const QString& start) {
@@ -155,7 +156,7 @@ QString FileChooser::listedFolder() const { return QFile::decodeName(fileListMod
 QString FileChooser::chosenFileName() const { return QFile::decodeName(fileListModel->fileName(fileList->currentIndex())); }
 
 void FileChooser::load() {
-    trap("CF1_Load", [&] {
+    trap(handlerName::load, [&] {
         setAutoFillBackground(true);
         QPalette palette = this->palette();
         palette.setColor(QPalette::Window, QColor(50, 60, 100));
@@ -164,7 +165,7 @@ void FileChooser::load() {
 }
 
 void FileChooser::onFolderChanged() {
-    trap("Dir1_Change", [&] {
+    trap(handlerName::onFolderChanged, [&] {
         // A folder that cannot be listed (no permission, gone since the tree
         // showed it) shows no files and the chooser stays: nothing has been
         // opened yet, so there is nothing to rescue and no reason to end.
@@ -173,15 +174,15 @@ void FileChooser::onFolderChanged() {
 }
 
 void FileChooser::onFileActivated() {
-    trap("File1_DblClick", [&] { openChosenFile(); });
+    trap(handlerName::onFileActivated, [&] { openChosenFile(); });
 }
 
 void FileChooser::cancel() {
-    trap("Command1_Click", [&] { EndProcess(session, 0); });
+    trap(handlerName::cancel, [&] { EndProcess(session, 0); });
 }
 
 void FileChooser::openChosenFile() {
-    trap("Command1_Click",
+    trap(handlerName::openChosenFile,
          [&] { openFile(fileListModel->folder(), fileListModel->fileName(fileList->currentIndex())); });
 }
 
@@ -195,7 +196,7 @@ void FileChooser::openFile(const QByteArray& directory, const QByteArray& fileNa
 
 bool FileChooser::handleKey(QObject* target, const QKeyEvent& key) {
     bool handled = false;
-    trap("CF1_KeyDown", [&] {
+    trap(handlerName::handleKey, [&] {
         if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
             handled = true;
             cancel();
@@ -227,7 +228,7 @@ void FileChooser::toggleHiddenFiles() {
 }
 
 void FileChooser::openDroppedFile(const DroppedPath& dropped) {
-    trap("CF1_DragDrop", [&] { openFile(dropped.directory, dropped.fileName); });
+    trap(handlerName::openDroppedFile, [&] { openFile(dropped.directory, dropped.fileName); });
 }
 
 void FileChooser::keyPressEvent(QKeyEvent* event) {

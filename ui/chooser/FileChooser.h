@@ -54,18 +54,9 @@ public:
     QString listedFolder() const;
     QString chosenFileName() const;
 
-    void load();
+public slots:
+    // Lists the tree's current folder anew, as a change of folder does.
     void onFolderChanged();
-    void onFileActivated();
-    void cancel();
-    void openChosenFile();
-    // Keys typed anywhere in the chooser, seen before the control under the
-    // focus sees them; true when the chooser acted on the key.
-    bool handleKey(QObject* target, const QKeyEvent& key);
-    // Opens a file dropped onto the chooser. It runs one event after the
-    // drop: the desktop's drag is still finishing while the drop event is
-    // handled, and the chooser closing under it then crashes the toolkit.
-    void openDroppedFile(const DroppedPath& dropped);
 
 protected:
     // Closing by the frame ends Kestrel as CANCEL does; closing after a file
@@ -77,7 +68,20 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+private slots:
+    void onFileActivated();
+    void cancel();
+    void openChosenFile();
+
 private:
+    void load();
+    // Keys typed anywhere in the chooser, seen before the control under the
+    // focus sees them; true when the chooser acted on the key.
+    bool handleKey(QObject* target, const QKeyEvent& key);
+    // Opens a file dropped onto the chooser. It runs one event after the
+    // drop: the desktop's drag is still finishing while the drop event is
+    // handled, and the chooser closing under it then crashes the toolkit.
+    void openDroppedFile(const DroppedPath& dropped);
     void buildControls();
     // Expands the tree down to the folder Kestrel started in and scrolls to it.
     void revealStartFolder(const QString& start);

@@ -6,11 +6,8 @@ namespace kestrel {
 
 MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), session(session), trap(session) {
     buildLayout();
-    connectFields();
-    connectCorrupt();
-    connectList();
-    connectHex();
-    connectKeys();
+    buildMenus();
+    buildShortcuts();
     nameControls();
 }
 

@@ -1,30 +1,35 @@
 #pragma once
-// Kestrel's main window. Controls carry the names the rest of Kestrel uses for
-// them, and every event goes to a handler named after its control and event
-// (onExtraValueChanged, runSearch, ...). Handlers are public so that the
-// start-up, the settings and the tests run them exactly as a user's action does.
+// Kestrel's main window: the range and value fields, the corrupt menu that
+// starts the runs, the paged list of what a listing run replaced, and the hex
+// view around a listed address.
 //
-// The handlers live in one file per concern:
-//   MainWindow_Layout.cpp           controls, pictures, menus, image-button presses
-//   MainWindow_Fields.cpp           key filter, focus modes, value fields, extraValuePositionToggle
-//   MainWindow_Runs.cpp             corrupt menu, options, runs, range buttons
+// The controls and menu actions are public: the start-up, the settings and
+// the tests drive the window through them as a user does. Every reaction is a
+// private slot that runs under the failure trap with its name from
+// HandlerNames.h. The code lives in one file per concern:
+//   MainWindow_Layout.cpp           controls, pictures, menus, and their connections
+//   MainWindow_Fields.cpp           key filter, focus modes, value fields, extra-value side
+//   MainWindow_Runs.cpp             corrupt menu, run options, runs, range buttons
 //   MainWindow_MatchList.cpp        match list pages, drawn scroller, list menu
-//   MainWindow_HexView.cpp          hex window, colouring, Lines choice
+//   MainWindow_HexView.cpp          hex view, colouring, line count
 //   MainWindow_HexEdit.cpp          overwrite editing, save, Go To
 //   MainWindow_Keys.cpp             image buttons and menus from the keyboard
+//   MainWindow_Settings.cpp         the options and fields as the settings file keeps them
 //   MainWindow_AccessibleNames.cpp  what screen readers call the controls
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "HexWindow.h"
 #include "MatchTable.h"
-#include "Session.h"
 #include "RunRecorder.h"
+#include "Session.h"
+#include "SettingsRecord.h"
 #include "Trap.h"
 
 class QAction;
-class QFrame;
 class QLabel;
 class QMenu;
 class QScrollBar;
@@ -35,14 +40,9 @@ class CheckList;
 class DrawnScroller;
 class ImageButton;
 class LimitedField;
+class PanelFrame;
 class RichTextBox;
 class ToggleButton;
-
-// A hidden holder of an image button's two pictures.
-struct ButtonPictures {
-    QPixmap up;
-    QPixmap down;
-};
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -57,6 +57,23 @@ public:
     // Set by the start-up: what closing the window runs (restore, settings, end).
     std::function<void()> onUnload;
 
+    // The window's load up to the settings: empty records, the list's page
+    // at the top, the base image read, then the start appearance.
+    void loadWorkingImage();
+    // The stored options, line count, range and values, each through the
+    // reaction a user's choice runs, so that a bad stored pattern fails as a
+    // bad choice would. Unusable numbers show as 0.
+    void applySettings(const SettingsRecord& stored);
+    // What the window holds now, as the settings file stores it.
+    SettingsRecord currentSettings() const;
+    // A pattern and a line count by their index, which the settings file
+    // stores; what choosing the item does.
+    void choosePattern(int index);
+    void chooseHexLineCount(int index);
+
+    void setCaption(const QString& caption);
+    void setBusy(bool busy);
+
     // ---- window state ----
     MatchTable matches;
     std::int32_t matchListTop = 0;
@@ -64,9 +81,20 @@ public:
     // Appends every run to the run log (RunRecorder.h).
     RunRecorder runRecorder;
 
+    // What the window shows and runs with, for the tests.
+    bool typingHexDigits() const { return typingHexDigits_; }
+    std::int16_t patternIndex() const { return patternIndex_; }
+    std::int32_t rangeFirst() const { return rangeFirst_; }
+    std::int32_t rangeLast() const { return rangeLast_; }
+    std::uint8_t hexLineCount() const { return hexLineCount_; }
+    const HexWindow& hexWindow() const { return hexWindow_; }
+    std::optional<std::int32_t> shownHexAddress() const { return shownHexAddress_; }
+    bool listsMatches() const { return listMatches_; }
+    double pageScrollerScaleHeight() const;
+
     // ---- controls ----
     RichTextBox* hexView = nullptr;
-    QFrame* controlPanel = nullptr;
+    PanelFrame* controlPanel = nullptr;
     ImageButton* hexMenuButton = nullptr;
     QLabel* startCaption = nullptr;
     QLabel* endCaption = nullptr;
@@ -77,7 +105,7 @@ public:
     LimitedField* extraValueField = nullptr;
     LimitedField* findValueField = nullptr;
     LimitedField* replaceValueField = nullptr;
-    std::array<ImageButton*, 2> rangeShiftButtons{};
+    std::array<ImageButton*, 2> rangeShiftButtons{};  // down, up
     ImageButton* corruptMenuButton = nullptr;
     CheckList* matchList = nullptr;
     QScrollBar* pageArrows = nullptr;
@@ -87,11 +115,7 @@ public:
     QLabel* replaceValueBytes = nullptr;
     ToggleButton* extraValuePositionToggle = nullptr;
     RichTextBox* hexColouring = nullptr;  // hidden scratch box for the coloured hex text
-    ImageButton* helpButton = nullptr;  // never shown
-    ButtonPictures hexMenuButtonPictures;
-    ButtonPictures corruptMenuButtonPictures;
-    std::array<ButtonPictures, 2> rangeShiftPictures;
-    ButtonPictures helpPictures;
+    ImageButton* helpButton = nullptr;    // never shown
 
     // ---- popup menus (hidden tops, so the window has no menu bar) ----
     QMenu* matchListMenu = nullptr;
@@ -113,7 +137,7 @@ public:
     QAction* runOptionsSeparator = nullptr;
     QAction* increaseEndResultsAction = nullptr;
 
-    // The index of an item is the pattern number the settings file stores.
+    // An item's index is the pattern number the settings file stores.
     QMenu* patternsMenu = nullptr;
     std::array<QAction*, 5> patternActions{};
 
@@ -125,30 +149,25 @@ public:
     QMenu* hexOptionsMenu = nullptr;
     QMenu* hexLinesMenu = nullptr;
     QAction* hexLinesAction = nullptr;  // opens hexLinesMenu
+    // An item's caption is the line count the settings file stores.
     std::array<QAction*, 6> hexLineCountActions{};
 
-    // ---- layout and pictures (MainWindow_Layout.cpp) ----
-    // The load set-up: pictures onto the image buttons, window colours.
-    void applyStartAppearance();
-    // The window's load up to the settings: empty records, the list's page
-    // at the top, the base image read, then applyStartAppearance.
-    void loadWorkingImage();
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // The window-wide key preview: every typed character passes the key
+    // filter before the control under the focus sees it (MainWindow_Fields.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    // ---- the pointer and the image buttons (MainWindow_Layout.cpp) ----
     void onPointerOverWindow();
     void onPointerOverControlPanel();
-    void onRangeShiftButtonPressed(int index);
-    void onRangeShiftButtonReleased(int index);
     void onCorruptMenuButtonPressed();
-    void onCorruptMenuButtonReleased();
     void onHexMenuButtonPressed();
-    void onHexMenuButtonReleased();
-    void onHelpButtonPressed();
-    void onHelpButtonReleased();
     void showHelp();
-    void setCaption(const QString& caption);
-    void setBusy(bool busy);
 
-    // ---- key filter and value fields (MainWindow_Fields.cpp) ----
-    void filterTypedKey(std::int16_t& key);
+    // ---- fields (MainWindow_Fields.cpp) ----
     void onHexViewFocused();
     void onStartFieldFocused();
     void onEndFieldFocused();
@@ -158,26 +177,61 @@ public:
     void onExtraValueChanged();
     void onFindValueChanged();
     void onReplaceValueChanged();
-    void onExtraValueFieldPressed(int button);
-    void onFindValueFieldPressed(int button);
-    void onReplaceValueFieldPressed(int button);
+    void onExtraValueFieldPressed();
+    void onFindValueFieldPressed();
+    void onReplaceValueFieldPressed();
     void onExtraValuePositionToggled();
 
+    // ---- corrupt menu and run options (MainWindow_Runs.cpp) ----
+    void corruptWithList();
+    void corruptWithoutList();
+    void refresh();
+    void onRunOptionsOpened();
+    void openAnotherFile();
+    void adoptFileContent();
+    void toggleOneByteSearch();
+    void toggleIncreaseEndResults();
+    void shiftRange(int direction);
+
+    // ---- match list (MainWindow_MatchList.cpp) ----
+    void onPageScrollerPressed(int button, double y);
+    void drawMatchPage(int button, double y);
+    void applyPageCheckMarks(int button);
+    void onPageScrollerFocused();
+    void onPageScrollerFocusLost();
+    void onPageArrowsStepped();
+    void reverseSelection();
+    void updateCheckmarks();
+    void onMatchListPressed(int button);
+    void onMatchRowClicked();
+
+    // ---- hex view and editing (MainWindow_HexView.cpp, MainWindow_HexEdit.cpp) ----
+    void colourHexText();
+    void saveHexChangesFromMenu();
+    void goToAddressFromMenu();
+    void onHexOptionsOpened();
+
+    // ---- keyboard (MainWindow_Keys.cpp) ----
+    void openCorruptMenuByKey();
+    void openHexMenuByKey();
+    void openMenuOfFocusedControl();
+
 private:
-    // The control that last got the focus: only a move of the focus from one
-    // control to another counts as gaining it, not the window's reactivation.
-    const QObject* lastFocusControl_ = nullptr;
+    // Building: each concern's controls are built and connected where they are laid out.
+    void buildLayout();
+    void buildMenus();
+    void buildShortcuts();
+    void nameControls();
+    // The pictures onto the image buttons and the window's working colours.
+    void applyStartAppearance();
+    // Every image button but the help button shows its up picture.
+    void liftImageButtons();
 
-public:
-
-    // ---- corrupt menu, options and runs (MainWindow_Runs.cpp) ----
-    void chooseCorruptMenuItem(int index);
-    void chooseRunOption(int index);
-    void choosePattern(int index);
+    void filterTypedKey(std::int16_t& key);
+    void overwriteHexDigit(std::int16_t key);
     void showFieldsInUse(Rgb colour, std::int16_t scope);
     void runSearch();
     void runPattern();
-    void shiftRange(int index);
     void refreshWorkingFile();
     void restartOnAnotherFile();
     // "&Save", "&Open" and a saved hex edit give up the original as loaded:
@@ -185,70 +239,40 @@ public:
     // after a message saying why, when it could not be kept; the step is then
     // not taken.
     bool keepOriginalAsLoaded();
-    // Set once the original as loaded has been kept in this session.
-    bool originalAsLoadedKept = false;
-
-    // ---- match list and scroller (MainWindow_MatchList.cpp) ----
-    // The page draw is pageScroller's mouse move; button 1 is the left button alone.
-    void drawMatchPage(int button, double y);
-    void onPageScrollerPressed(int button, double y);
-    void applyPageCheckMarks(int button);  // the check-mark apply
-    void onPageScrollerFocused();
-    void onPageScrollerFocusLost();
-    void onPageArrowsStepped();
-    void chooseMatchListMenuItem(int index);
-    void onMatchListPressed(int button);
-    void onMatchRowClicked();
-    double pageScrollerScaleHeight() const;
     void setPageScrollerScaleHeight(double height);
-
-private:
-    // The context of the list's and the hex window's connections. As a
-    // member it goes, and takes them along, before the window's own teardown
-    // hides the controls, which reports a lost focus to a half-gone window.
-    QObject listAndHexConnections_;
-
-public:
-    // ---- hex window (MainWindow_HexView.cpp) ----
-    // First step of onMatchRowClicked; false when the image is smaller than
-    // the window, which ends the whole row click.
+    // First step of the row click; false when the image is smaller than the
+    // window, which ends the whole row click.
     bool showHexAroundRow();
-    void colourHexText();
-    void chooseHexLineCount(int index);
-
-    // ---- the keyboard's ways to the image buttons and menus (MainWindow_Keys.cpp) ----
-    void onRangeShiftButtonKeyPressed(int index);
-    void onRangeShiftButtonKeyReleased(int index);
-    void openCorruptMenuByKey();
-    void openHexMenuByKey();
-    void openMenuOfFocusedControl();
-
-    // ---- hex editing and Go To (MainWindow_HexEdit.cpp) ----
-    void overwriteHexDigit(std::int16_t key);
     void saveHexChanges();
-    void chooseHexMenuItem(int index);
     void goToAddress();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    // The key preview and the fields' focus and mouse events (MainWindow_Fields.cpp).
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The height of one line of the hex view.
+    static constexpr double kTwipsPerHexLine = 250;
 
-private:
-    // Each concern builds and connects its own controls.
-    void buildLayout();
-    void connectFields();
-    void connectCorrupt();
-    void connectList();
-    void connectHex();
-    void connectKeys();
-    // Accessible names and the labels' buddies (MainWindow_AccessibleNames.cpp).
-    void nameControls();
+    // ---- state ----
+    // The key filter's mode: the address fields and the hex view type hex
+    // digits, the value fields decimal ones.
+    bool typingHexDigits_ = true;
+    // The run options as their menus show them.
+    bool oneByteSearch_ = false;
+    bool increaseEndResults_ = true;
+    std::int16_t patternIndex_ = 0;
+    // Whether the next search lists what it replaces ("&Corrupt") or not.
+    bool listMatches_ = false;
+    // The last run's range, which a pattern run reads.
+    std::int32_t rangeFirst_ = 0;
+    std::int32_t rangeLast_ = 0;
+    // The hex view: its line count, the window of bytes it shows, and the
+    // address of the row it shows them around; none before a row click.
+    std::uint8_t hexLineCount_ = 0;
+    HexWindow hexWindow_;
+    std::optional<std::int32_t> shownHexAddress_;
+    // Set once the original as loaded has been kept in this session.
+    bool originalAsLoadedKept_ = false;
+    // The context of the list's and the hex view's connections. As a member
+    // it goes, and takes them along, before the window's own teardown hides
+    // the controls, which reports a lost focus to a half-gone window.
+    QObject listAndHexConnections_;
 };
-
-// The key filter: hex mode passes digits and A-F (a-f made capitals), decimal
-// mode digits only; Backspace always; anything else becomes 0.
-std::int16_t FilterKey(std::int16_t& key, bool hexDigitsAllowed);
 
 }  // namespace kestrel

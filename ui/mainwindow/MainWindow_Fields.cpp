@@ -1,23 +1,22 @@
-// Typing into the main window: the key filter every typed character passes,
-// the hex and decimal modes that the fields switch on getting the focus, the
-// reversed-hex labels of the value fields, hexadecimal entry by a right-button
-// press, and the side of the extra byte.
+// Typing into the main window: the key preview that passes every typed
+// character through the key filter, the hex and decimal modes that the
+// fields switch on getting the focus, the reversed-hex labels of the value
+// fields, hexadecimal entry by a right-button press, and the side of the
+// extra byte.
 #include <QApplication>
-#include <QFocusEvent>
-#include <QFrame>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <optional>
 
-#include "MainWindow.h"
-#include "ButtonCode.h"
 #include "CheckList.h"
+#include "HandlerNames.h"
 #include "HexOverwrite.h"
 #include "HexText.h"
 #include "ImageButton.h"
+#include "KeyFilter.h"
 #include "LimitedField.h"
+#include "MainWindow.h"
 #include "RichTextBox.h"
 #include "SearchRun.h"
 #include "ToggleButton.h"
@@ -72,25 +71,12 @@ QString ReversedHex(const QString& fieldText) {
                                   PadHex(HexText(std::int32_t{pair.high}), 2));
 }
 
-void AskHexInto(Session& session, LimitedField* field, int button) {
-    if (button != 2) return;
+// Four hex digits at most, from the end of the answer: 0 to 65535.
+void AskHexInto(Session& session, LimitedField* field) {
     const std::string answer = session.platform.inputBox("Enter HEX", "Enter HEX", "");
     if (answer.empty()) return;
-    // Four hex digits at most, from the end of the answer: 0 to 65535.
     const QString lastFour = QString::fromStdString(answer).right(4);
     field->setText(QString::fromStdString(DecimalText(ReadHex(lastFour.toStdString()))));
-}
-
-// A pasted or dropped character arrives as its typed key would: through the
-// key filter in the field's own mode. Backspace, which the filter passes,
-// types nothing.
-LimitedField::CharacterRule PastedCharacters(bool hexDigitsAllowed) {
-    return [hexDigitsAllowed](char16_t c) -> char16_t {
-        if (c >= 0x80) return 0;
-        std::int16_t key = static_cast<std::int16_t>(c);
-        FilterKey(key, hexDigitsAllowed);
-        return key == BackspaceKey ? 0 : static_cast<char16_t>(key);
-    };
 }
 
 // Keys the focused control acts on by itself, although the key filter drops
@@ -112,108 +98,85 @@ bool IsPropagatedKey(QObject* watched) {
 
 }  // namespace
 
-std::int16_t FilterKey(std::int16_t& key, bool hexDigitsAllowed) {
-    if (key == BackspaceKey) return key;
-    if (hexDigitsAllowed && key >= 'A' && key <= 'F') return key;
-    if (hexDigitsAllowed && key >= 'a' && key <= 'f') {
-        key = static_cast<std::int16_t>(key - 32);
-        return key;
-    }
-    if (key >= '0' && key <= '9') return key;
-    key = 0;
-    return key;
-}
-
 void MainWindow::filterTypedKey(std::int16_t& key) {
-    trap("Form_KeyPress", [&] {
+    trap(handlerName::filterTypedKey, [&] {
         std::int16_t filtered = key;
-        trap("FilterKeys", [&] { FilterKey(filtered, session.HexDigitsAllowed); });
+        trap(handlerName::filterKey, [&] { filtered = FilterKey(filtered, typingHexDigits_); });
         key = filtered;
     });
 }
 
 void MainWindow::onHexViewFocused() {
-    trap("HexEditor_GotFocus", [&] { session.HexDigitsAllowed = true; });
+    trap(handlerName::onHexViewFocused, [&] { typingHexDigits_ = true; });
 }
 
 void MainWindow::onStartFieldFocused() {
-    trap("Text1_GotFocus", [&] {
-        session.HexDigitsAllowed = true;
+    trap(handlerName::onStartFieldFocused, [&] {
+        typingHexDigits_ = true;
         startField->selectAll();
     });
 }
 
 void MainWindow::onEndFieldFocused() {
-    trap("Text2_GotFocus", [&] {
-        session.HexDigitsAllowed = true;
+    trap(handlerName::onEndFieldFocused, [&] {
+        typingHexDigits_ = true;
         endField->selectAll();
     });
 }
 
 void MainWindow::onExtraValueFieldFocused() {
-    trap("Text3_GotFocus", [&] {
-        session.HexDigitsAllowed = false;
+    trap(handlerName::onExtraValueFieldFocused, [&] {
+        typingHexDigits_ = false;
         extraValueField->selectAll();
     });
 }
 
 void MainWindow::onFindValueFieldFocused() {
-    trap("Text4_GotFocus", [&] {
-        session.HexDigitsAllowed = false;
+    trap(handlerName::onFindValueFieldFocused, [&] {
+        typingHexDigits_ = false;
         findValueField->selectAll();
     });
 }
 
 void MainWindow::onReplaceValueFieldFocused() {
-    trap("Text5_GotFocus", [&] {
-        session.HexDigitsAllowed = false;
+    trap(handlerName::onReplaceValueFieldFocused, [&] {
+        typingHexDigits_ = false;
         replaceValueField->selectAll();
     });
 }
 
 void MainWindow::onExtraValueChanged() {
-    trap("Text3_Change", [&] { extraValueBytes->setText(ReversedHex(extraValueField->text())); });
+    trap(handlerName::onExtraValueChanged, [&] { extraValueBytes->setText(ReversedHex(extraValueField->text())); });
 }
 
 void MainWindow::onFindValueChanged() {
-    trap("Text4_Change", [&] { findValueBytes->setText(ReversedHex(findValueField->text())); });
+    trap(handlerName::onFindValueChanged, [&] { findValueBytes->setText(ReversedHex(findValueField->text())); });
 }
 
 void MainWindow::onReplaceValueChanged() {
-    trap("Text5_Change", [&] { replaceValueBytes->setText(ReversedHex(replaceValueField->text())); });
+    trap(handlerName::onReplaceValueChanged,
+         [&] { replaceValueBytes->setText(ReversedHex(replaceValueField->text())); });
 }
 
-void MainWindow::onExtraValueFieldPressed(int button) {
-    trap("Text3_MouseDown", [&] { AskHexInto(session, extraValueField, button); });
+void MainWindow::onExtraValueFieldPressed() {
+    trap(handlerName::onExtraValueFieldPressed, [&] { AskHexInto(session, extraValueField); });
 }
 
-void MainWindow::onFindValueFieldPressed(int button) {
-    trap("Text4_MouseDown", [&] { AskHexInto(session, findValueField, button); });
+void MainWindow::onFindValueFieldPressed() {
+    trap(handlerName::onFindValueFieldPressed, [&] { AskHexInto(session, findValueField); });
 }
 
-void MainWindow::onReplaceValueFieldPressed(int button) {
-    trap("Text5_MouseDown", [&] { AskHexInto(session, replaceValueField, button); });
+void MainWindow::onReplaceValueFieldPressed() {
+    trap(handlerName::onReplaceValueFieldPressed, [&] { AskHexInto(session, replaceValueField); });
 }
 
 void MainWindow::onExtraValuePositionToggled() {
-    trap("Check1_Click", [&] {
-        extraValuePositionToggle->setText(extraValuePositionToggle->value() == 1 ? QStringLiteral("<<extra") : QStringLiteral("extra>>"));
-        extraValuePositionToggle->setToolTip(extraValuePositionToggle->text() == QStringLiteral("<<extra")
-                               ? QStringLiteral("Extra Byte is BEFORE Search Value")
-                               : QStringLiteral("Extra Byte is AFTER Search Value"));
+    trap(handlerName::onExtraValuePositionToggled, [&] {
+        ToggleButton* toggle = extraValuePositionToggle;
+        toggle->setText(toggle->value() == 1 ? QStringLiteral("<<extra") : QStringLiteral("extra>>"));
+        toggle->setToolTip(toggle->text() == QStringLiteral("<<extra") ? QStringLiteral("Extra Byte is BEFORE Search Value")
+                                                                        : QStringLiteral("Extra Byte is AFTER Search Value"));
     });
-}
-
-void MainWindow::connectFields() {
-    connect(extraValueField, &QLineEdit::textChanged, this, [this] { onExtraValueChanged(); });
-    connect(findValueField, &QLineEdit::textChanged, this, [this] { onFindValueChanged(); });
-    connect(replaceValueField, &QLineEdit::textChanged, this, [this] { onReplaceValueChanged(); });
-    connect(extraValuePositionToggle, &ToggleButton::valueChanged, this, [this] { onExtraValuePositionToggled(); });
-    startField->setCharacterRule(PastedCharacters(true));
-    endField->setCharacterRule(PastedCharacters(true));
-    extraValueField->setCharacterRule(PastedCharacters(false));
-    findValueField->setCharacterRule(PastedCharacters(false));
-    replaceValueField->setCharacterRule(PastedCharacters(false));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -254,9 +217,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // Text composed by an input method (a dead key, a compose sequence)
         // arrives in one piece, not as key presses: each of its characters
         // is typed through the key filter like any other.
-        if (watched != hexView && watched != startField && watched != endField && watched != extraValueField && watched != findValueField &&
-            watched != replaceValueField)
-            break;
+        if (watched != hexView && !qobject_cast<LimitedField*>(watched)) break;
         const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
         for (const QChar c : committed) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -264,30 +225,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (session.platform.hasEnded()) break;
         }
         return true;
-    }
-    case QEvent::FocusIn: {
-        if (watched == lastFocusControl_) break;
-        lastFocusControl_ = watched;
-        if (watched == hexView) onHexViewFocused();
-        else if (watched == startField) onStartFieldFocused();
-        else if (watched == endField) onEndFieldFocused();
-        else if (watched == extraValueField) onExtraValueFieldFocused();
-        else if (watched == findValueField) onFindValueFieldFocused();
-        else if (watched == replaceValueField) onReplaceValueFieldFocused();
-        break;
-    }
-    case QEvent::MouseButtonPress: {
-        const int button = ButtonCode(static_cast<QMouseEvent*>(event)->button());
-        if (watched == extraValueField) onExtraValueFieldPressed(button);
-        else if (watched == findValueField) onFindValueFieldPressed(button);
-        else if (watched == replaceValueField) onReplaceValueFieldPressed(button);
-        break;
-    }
-    case QEvent::MouseMove: {
-        // Only the frame's bare background counts, not a control on it.
-        if (watched == controlPanel && !controlPanel->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
-            onPointerOverControlPanel();
-        break;
     }
     default:
         break;

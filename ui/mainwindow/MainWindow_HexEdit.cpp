@@ -1,20 +1,21 @@
-// Editing in the hex window: overwriting digits, saving them into the base
+// Editing in the hex view: overwriting digits, saving them into the base
 // image and the file, and Go To.
 #include "CheckList.h"
-#include "MainWindow.h"
 #include "GoToAddress.h"
+#include "HandlerNames.h"
 #include "HexOverwrite.h"
 #include "HexText.h"
 #include "ImageButton.h"
+#include "MainWindow.h"
 #include "Narrowing.h"
 #include "RichTextBox.h"
 
 namespace kestrel {
 
-// A key for the hex window, after the key filter.
+// A key for the hex view, after the key filter.
 void MainWindow::overwriteHexDigit(std::int16_t key) {
-    trap("HexEditor_KeyPress", [&] {
-        if (hexView->Tag.isEmpty() || key == 0) return;
+    trap(handlerName::overwriteHexDigit, [&] {
+        if (!shownHexAddress_ || key == 0) return;
         const OverwriteResult typed =
             OverwriteStep(hexView->toPlainText().toStdString(), hexView->cursorPosition(), key);
         // The colouring puts the new text into the editor before the cursor moves.
@@ -25,24 +26,34 @@ void MainWindow::overwriteHexDigit(std::int16_t key) {
 
 // The save: the shown pairs back into the base image, the base image into the file.
 void MainWindow::saveHexChanges() {
-    trap("HexEditorCommand1_Click", [&] {
-        if (hexView->Tag.isEmpty()) return;
+    trap(handlerName::saveHexChanges, [&] {
+        if (!shownHexAddress_) return;
         if (!keepOriginalAsLoaded()) return;
-        const std::int32_t x = NarrowToInt32(ReadDecimal(hexView->Tag.toStdString()));
+        const std::int32_t x = *shownHexAddress_;
         const std::string shown = hexView->toPlainText().toStdString();
         runRecorder.BaseImageChanging();
-        session.image.ChangeBaseImage([&](ByteImage& rom) { SaveHexText(rom, x, session.WindowFrom, shown); });
+        session.image.ChangeBaseImage([&](ByteImage& rom) { SaveHexText(rom, x, hexWindow_.WindowFrom, shown); });
         runRecorder.BaseImageChanged(session.image);
         session.image.WriteBaseImage();
     });
 }
 
-void MainWindow::chooseHexMenuItem(int index) {
-    trap("mnuHexEditor_Click", [&] {
-        hexMenuButton->setPicture(hexMenuButtonPictures.up);
-        if (index == 0) saveHexChanges();
-        else if (index == 1) goToAddress();
+void MainWindow::saveHexChangesFromMenu() {
+    trap(handlerName::saveHexChangesFromMenu, [&] {
+        hexMenuButton->showUp();
+        saveHexChanges();
     });
+}
+
+void MainWindow::goToAddressFromMenu() {
+    trap(handlerName::goToAddressFromMenu, [&] {
+        hexMenuButton->showUp();
+        goToAddress();
+    });
+}
+
+void MainWindow::onHexOptionsOpened() {
+    trap(handlerName::onHexOptionsOpened, [&] { hexMenuButton->showUp(); });
 }
 
 // Any address through a row of its own, which the row click then shows.

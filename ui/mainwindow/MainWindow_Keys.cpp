@@ -1,5 +1,5 @@
-// The main window from the keyboard: the image buttons pressed by Space and
-// Return, the window's menu keys (Alt+C, Alt+H, F10, the Menu key and
+// The main window from the keyboard: the menus of the image buttons pressed
+// by Space and Return, the window's menu keys (Alt+C, Alt+H, F10, the Menu key and
 // Shift+F10), each opening its menu under the control it belongs to.
 #include <QAction>
 #include <QApplication>
@@ -9,8 +9,9 @@
 #include <QShortcut>
 
 #include "CheckList.h"
-#include "MainWindow.h"
+#include "HandlerNames.h"
 #include "ImageButton.h"
+#include "MainWindow.h"
 
 namespace kestrel {
 namespace {
@@ -50,27 +51,18 @@ void PopUpBelow(QMenu* menu, const QWidget* anchor) { PopUpBelow(menu, anchor, Q
 
 }  // namespace
 
-// Space or Return on a range button: down while the key is held.
-void MainWindow::onRangeShiftButtonKeyPressed(int index) {
-    trap("RangeCommand1_KeyDown", [&] { rangeShiftButtons.at(index)->setPicture(rangeShiftPictures.at(index).down); });
-}
-
-void MainWindow::onRangeShiftButtonKeyReleased(int index) {
-    trap("RangeCommand1_KeyUp", [&] { rangeShiftButtons.at(index)->setPicture(rangeShiftPictures.at(index).up); });
-}
-
 // The corrupt menu by key: what a press of the button does, with the menu
 // below the button instead of at the pointer.
 void MainWindow::openCorruptMenuByKey() {
-    trap("CorruptCommand1_KeyDown", [&] {
-        corruptMenuButton->setPicture(corruptMenuButtonPictures.down);
+    trap(handlerName::openCorruptMenuByKey, [&] {
+        corruptMenuButton->showDown();
         PopUpBelow(corruptMenu, corruptMenuButton);
     });
 }
 
 void MainWindow::openHexMenuByKey() {
-    trap("HexEditorCommand1_KeyDown", [&] {
-        hexMenuButton->setPicture(hexMenuButtonPictures.down);
+    trap(handlerName::openHexMenuByKey, [&] {
+        hexMenuButton->showDown();
         PopUpBelow(hexMenu, hexMenuButton);
     });
 }
@@ -78,7 +70,7 @@ void MainWindow::openHexMenuByKey() {
 // The Menu key and Shift+F10: the menu of the control that has the focus. The
 // list has its own; every other control belongs to the corrupt button's.
 void MainWindow::openMenuOfFocusedControl() {
-    trap("Form_MenuKey", [&] {
+    trap(handlerName::openMenuOfFocusedControl, [&] {
         if (QApplication::focusWidget() != matchList) {
             openCorruptMenuByKey();
             return;
@@ -90,16 +82,7 @@ void MainWindow::openMenuOfFocusedControl() {
     });
 }
 
-void MainWindow::connectKeys() {
-    for (int i = 0; i < 2; ++i) {
-        connect(rangeShiftButtons[i], &ImageButton::keyPressed, this, [this, i] { onRangeShiftButtonKeyPressed(i); });
-        connect(rangeShiftButtons[i], &ImageButton::keyReleased, this, [this, i] { onRangeShiftButtonKeyReleased(i); });
-    }
-    // As with the mouse, the press opens the menu and the rest of the press
-    // belongs to the menu: the button stays down until an item is chosen.
-    connect(corruptMenuButton, &ImageButton::keyPressed, this, [this] { openCorruptMenuByKey(); });
-    connect(hexMenuButton, &ImageButton::keyPressed, this, [this] { openHexMenuByKey(); });
-
+void MainWindow::buildShortcuts() {
     const auto onKeys = [this](const QKeySequence& keys, void (MainWindow::*handler)()) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);

@@ -1,8 +1,8 @@
-// The main window's controls, pictures and popup menus, and the presses and
-// pointer moves that swap the image buttons' pictures.
+// The main window's controls, pictures and popup menus, each connected where
+// it is built, and the pointer moves and presses that lift the image buttons
+// and open their menus.
 #include <QAction>
 #include <QCursor>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -18,9 +18,13 @@
 #include "DrawnScroller.h"
 #include "FixedPalette.h"
 #include "Fonts.h"
-#include "MainWindow.h"
+#include "HandlerNames.h"
 #include "ImageButton.h"
+#include "KeyFilter.h"
 #include "LimitedField.h"
+#include "MainWindow.h"
+#include "MenuClick.h"
+#include "PanelFrame.h"
 #include "RichTextBox.h"
 #include "ToggleButton.h"
 #include "Twips.h"
@@ -75,6 +79,8 @@ LimitedField* valueField(QWidget* parent, double left, double top, const QString
     SetTextBoxColours(field, kFieldBack);
     // A right-button press asks for a hexadecimal value instead.
     field->setContextMenuPolicy(Qt::NoContextMenu);
+    // A pasted or dropped character arrives as typing it would, in decimal.
+    field->setCharacterRule([](char16_t c) { return FilterPastedCharacter(c, false); });
     return field;
 }
 
@@ -85,6 +91,7 @@ LimitedField* addressField(QWidget* parent, double left, double top) {
     field->setTypingLimit(6);
     field->setFont(SansFont(9.75, false));
     SetTextBoxColours(field, kFieldBack);
+    field->setCharacterRule([](char16_t c) { return FilterPastedCharacter(c, true); });
     return field;
 }
 
@@ -95,11 +102,12 @@ QAction* addItem(QMenu* menu, const QString& caption, bool checkable = false, bo
     return item;
 }
 
-void putUpPictures(MainWindow& mainWindow) {
-    mainWindow.rangeShiftButtons[0]->setPicture(mainWindow.rangeShiftPictures[0].up);
-    mainWindow.rangeShiftButtons[1]->setPicture(mainWindow.rangeShiftPictures[1].up);
-    mainWindow.corruptMenuButton->setPicture(mainWindow.corruptMenuButtonPictures.up);
-    mainWindow.hexMenuButton->setPicture(mainWindow.hexMenuButtonPictures.up);
+ImageButton* imageButton(QWidget* parent, const ButtonPictures& pictures, double left, double top, double width,
+                         double height) {
+    auto* button = new ImageButton(parent);
+    place(button, left, top, width, height);
+    button->setPictures(pictures);
+    return button;
 }
 
 }  // namespace
@@ -117,12 +125,9 @@ void MainWindow::buildLayout() {
     SetBackColour(this, kDesignWindowBack);
     setMouseTracking(true);
 
-    // ---- the pictures, kept in hidden holders ----
-    hexMenuButtonPictures = {HexEditorBarPicture(false), HexEditorBarPicture(true)};
-    corruptMenuButtonPictures = {CorruptButtonPicture(false), CorruptButtonPicture(true)};
-    rangeShiftPictures[0] = {MinusButtonPicture(false), MinusButtonPicture(true)};
-    rangeShiftPictures[1] = {PlusButtonPicture(false), PlusButtonPicture(true)};
-    helpPictures = {HelpButtonPicture(false), HelpButtonPicture(true)};
+    // The connections of the list and the hex view go with their own context
+    // (MainWindow.h says why).
+    QObject* listAndHex = &listAndHexConnections_;
 
     // ---- the window's direct children ----
     hexView = new RichTextBox(this);
@@ -131,43 +136,60 @@ void MainWindow::buildLayout() {
     hexView->setFont(FixedFont(12, true));
     SetTextBoxColours(hexView, RGB(0, 0, 0));
     hexView->setTabChangesFocus(true);
+    hexView->useAsHexEditor(static_cast<int>(kTwipsPerHexLine / kTwipsPerPixel));
+    connect(hexView, &RichTextBox::focusGained, this, &MainWindow::onHexViewFocused);
 
-    controlPanel = new QFrame(this);
+    controlPanel = new PanelFrame(this);
     place(controlPanel, 0, 240, 4815, 4575);
-    controlPanel->setFrameShape(QFrame::NoFrame);
     SetBackColour(controlPanel, kDesignFrameBack);
-    controlPanel->setMouseTracking(true);
+    connect(controlPanel, &PanelFrame::pointerOverBackground, this, &MainWindow::onPointerOverControlPanel);
 
-    // ---- controlPanel's controls, top to bottom ----
-    hexMenuButton = new ImageButton(controlPanel);
-    place(hexMenuButton, 240, 0, 4320, 315);
+    // ---- the control panel's controls, top to bottom ----
+    // The corrupt and hex editor buttons start nothing by a click: their runs
+    // and the save start from their menus. A press opens the menu, and the
+    // rest of the press belongs to the menu: the button stays down until an
+    // item is chosen or the pointer crosses the window.
+    hexMenuButton = imageButton(controlPanel, {HexEditorBarPicture(false), HexEditorBarPicture(true)}, 240, 0, 4320, 315);
+    hexMenuButton->setStaysDownAfterKeyPress(true);
+    connect(hexMenuButton, &ImageButton::pressed, this, &MainWindow::onHexMenuButtonPressed);
+    connect(hexMenuButton, &ImageButton::keyPressed, this, &MainWindow::openHexMenuByKey);
 
     startCaption = captionLabel(controlPanel, QStringLiteral("Start at:"), 240, 465, 1095, 255);
     startField = addressField(controlPanel, 1440, 405);
+    connect(startField, &LimitedField::focusGained, this, &MainWindow::onStartFieldFocused);
 
-    rangeShiftButtons[0] = new ImageButton(controlPanel);
-    place(rangeShiftButtons[0], 2640, 405, 615, 375);
-    rangeShiftButtons[0]->setToolTip(QStringLiteral("Decrease Addresses"));
-    rangeShiftButtons[1] = new ImageButton(controlPanel);
-    place(rangeShiftButtons[1], 3240, 405, 615, 375);
-    rangeShiftButtons[1]->setToolTip(QStringLiteral("Increase Addresses"));
+    const ButtonPictures shiftPictures[] = {{MinusButtonPicture(false), MinusButtonPicture(true)},
+                                            {PlusButtonPicture(false), PlusButtonPicture(true)}};
+    const char* shiftTips[] = {"Decrease Addresses", "Increase Addresses"};
+    for (int direction = 0; direction < 2; ++direction) {
+        ImageButton* button = imageButton(controlPanel, shiftPictures[direction], 2640 + 600 * direction, 405, 615, 375);
+        button->setToolTip(QString::fromLatin1(shiftTips[direction]));
+        connect(button, &ImageButton::clicked, this, [this, direction] { shiftRange(direction); });
+        rangeShiftButtons[static_cast<std::size_t>(direction)] = button;
+    }
 
-    helpButton = new ImageButton(controlPanel);
-    place(helpButton, 3840, 405, 375, 375);
+    helpButton = imageButton(controlPanel, {HelpButtonPicture(false), HelpButtonPicture(true)}, 3840, 405, 375, 375);
     helpButton->setToolTip(QStringLiteral("Help"));
     helpButton->hide();
+    connect(helpButton, &ImageButton::clicked, this, &MainWindow::showHelp);
 
     endCaption = captionLabel(controlPanel, QStringLiteral("End at:"), 240, 810, 1095, 255);
     endField = addressField(controlPanel, 1440, 765);
+    connect(endField, &LimitedField::focusGained, this, &MainWindow::onEndFieldFocused);
 
-    corruptMenuButton = new ImageButton(controlPanel);
-    place(corruptMenuButton, 2640, 765, 1575, 360);
+    corruptMenuButton =
+        imageButton(controlPanel, {CorruptButtonPicture(false), CorruptButtonPicture(true)}, 2640, 765, 1575, 360);
+    corruptMenuButton->setStaysDownAfterKeyPress(true);
+    connect(corruptMenuButton, &ImageButton::pressed, this, &MainWindow::onCorruptMenuButtonPressed);
+    connect(corruptMenuButton, &ImageButton::keyPressed, this, &MainWindow::openCorruptMenuByKey);
 
     matchList = new CheckList(controlPanel);
     place(matchList, 600, 1200, 3255, 2535);
     matchList->setToolTip(QStringLiteral("List of Matches"));
     matchList->setFont(FixedFont(9.75, false));
     SetTextBoxColours(matchList, kFieldBack);
+    connect(matchList, &CheckList::rowClicked, listAndHex, [this] { onMatchRowClicked(); });
+    connect(matchList, &CheckList::mousePressed, listAndHex, [this](int button) { onMatchListPressed(button); });
 
     pageArrows = new QScrollBar(Qt::Vertical, controlPanel);
     place(pageArrows, 3840, 1200, 375, 2535);
@@ -177,18 +199,33 @@ void MainWindow::buildLayout() {
     auto* arrowStyle = new ArrowBarStyle(Twips(240));
     arrowStyle->setParent(pageArrows);
     pageArrows->setStyle(arrowStyle);
+    connect(pageArrows, &QScrollBar::valueChanged, listAndHex, [this] { onPageArrowsStepped(); });
 
     // The drawn scroller covers the bar's track so that only its arrows show.
     pageScroller = new DrawnScroller(controlPanel);
     place(pageScroller, 3840, 1440, 375, 2055);
     pageScroller->raise();
+    connect(pageScroller, &DrawnScroller::pressed, listAndHex,
+            [this](int button, double y) { onPageScrollerPressed(button, y); });
+    connect(pageScroller, &DrawnScroller::moved, listAndHex, [this](int button, double y) { drawMatchPage(button, y); });
+    connect(pageScroller, &DrawnScroller::released, listAndHex,
+            [this](int button, double) { applyPageCheckMarks(button); });
+    connect(pageScroller, &DrawnScroller::focusGained, listAndHex, [this] { onPageScrollerFocused(); });
+    connect(pageScroller, &DrawnScroller::focusLost, listAndHex, [this] { onPageScrollerFocusLost(); });
 
     findCaption = captionLabel(controlPanel, QStringLiteral("Change:"), 465, 3840, 870, 240);
     findValueField = valueField(controlPanel, 1335, 3780, QStringLiteral("non-Hex"));
     findValueBytes = reversedHexLabel(controlPanel, 2070, 3840);
+    connect(findValueField, &LimitedField::focusGained, this, &MainWindow::onFindValueFieldFocused);
+    connect(findValueField, &QLineEdit::textChanged, this, &MainWindow::onFindValueChanged);
+    connect(findValueField, &LimitedField::rightButtonPressed, this, &MainWindow::onFindValueFieldPressed);
+
     replaceCaption = captionLabel(controlPanel, QStringLiteral("To:"), 2805, 3840, 360, 240);
     replaceValueField = valueField(controlPanel, 3165, 3780, QStringLiteral("non-Hex"));
     replaceValueBytes = reversedHexLabel(controlPanel, 3900, 3840);
+    connect(replaceValueField, &LimitedField::focusGained, this, &MainWindow::onReplaceValueFieldFocused);
+    connect(replaceValueField, &QLineEdit::textChanged, this, &MainWindow::onReplaceValueChanged);
+    connect(replaceValueField, &LimitedField::rightButtonPressed, this, &MainWindow::onReplaceValueFieldPressed);
 
     extraValuePositionToggle = new ToggleButton(controlPanel);
     place(extraValuePositionToggle, 450, 4140, 885, 360);
@@ -197,15 +234,20 @@ void MainWindow::buildLayout() {
     extraValuePositionToggle->setFont(SansFont(9.75, true));
     SetBackColour(extraValuePositionToggle, kDesignToggleBack);
     SetForeColour(extraValuePositionToggle, kCaptionYellow);
+    connect(extraValuePositionToggle, &ToggleButton::valueChanged, this, &MainWindow::onExtraValuePositionToggled);
 
     extraValueField = valueField(controlPanel, 1335, 4140, QStringLiteral("Value (non-Hex)"));
     extraValueBytes = reversedHexLabel(controlPanel, 2070, 4200);
+    connect(extraValueField, &LimitedField::focusGained, this, &MainWindow::onExtraValueFieldFocused);
+    connect(extraValueField, &QLineEdit::textChanged, this, &MainWindow::onExtraValueChanged);
+    connect(extraValueField, &LimitedField::rightButtonPressed, this, &MainWindow::onExtraValueFieldPressed);
 
     hexColouring = new RichTextBox(controlPanel);
     place(hexColouring, 240, 4440, 4335, 255);
     hexColouring->setFont(FixedFont(12, true));
     hexColouring->setTabChangesFocus(true);
     hexColouring->hide();
+    connect(hexColouring, &RichTextBox::boxTextSet, listAndHex, [this] { colourHexText(); });
 
     // ---- tab order; labels never take the focus, and the image buttons
     // only from Tab, after all the other controls and top to bottom ----
@@ -224,10 +266,27 @@ void MainWindow::buildLayout() {
     QWidget::setTabOrder(rangeShiftButtons[1], corruptMenuButton);
     hexView->setFocus(Qt::OtherFocusReason);
 
-    // ---- popup menus: hidden tops, so the window has no menu bar ----
+    // The key preview: every control of the window reports its keys to the
+    // window first.
+    for (QWidget* control : findChildren<QWidget*>())
+        if (!control->isWindow()) control->installEventFilter(this);
+
+    // Open centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect centred(QPoint(0, 0), size());
+        centred.moveCenter(screen->availableGeometry().center());
+        move(centred.topLeft());
+    }
+}
+
+void MainWindow::buildMenus() {
+    QObject* listAndHex = &listAndHexConnections_;
+
     matchListMenu = new QMenu(QStringLiteral("&List Choices"), this);
     reverseSelectionAction = addItem(matchListMenu, QStringLiteral("&Reverse Selection"));
     updateCheckmarksAction = addItem(matchListMenu, QStringLiteral("&Update Checkmarks"));
+    OnMenuClick(reverseSelectionAction, listAndHex, [this] { reverseSelection(); });
+    OnMenuClick(updateCheckmarksAction, listAndHex, [this] { updateCheckmarks(); });
 
     corruptMenu = new QMenu(QStringLiteral("&Corrupt Choices"), this);
     corruptAction = addItem(corruptMenu, QStringLiteral("&Corrupt"));
@@ -239,18 +298,28 @@ void MainWindow::buildLayout() {
     corruptMenuSeparators[1] = corruptMenu->addSeparator();
     openAnotherFileAction = addItem(corruptMenu, QStringLiteral("&Open"));
     adoptFileContentAction = addItem(corruptMenu, QStringLiteral("&Save"));
+    OnMenuClick(corruptAction, this, [this] { corruptWithList(); });
+    OnMenuClick(corruptWithoutListAction, this, [this] { corruptWithoutList(); });
+    OnMenuClick(refreshAction, this, [this] { refresh(); });
+    OnMenuClick(openAnotherFileAction, this, [this] { openAnotherFile(); });
+    OnMenuClick(adoptFileContentAction, this, [this] { adoptFileContent(); });
+    // An entry that only opens a submenu reports its opening as its choice.
+    connect(runOptionsMenu, &QMenu::aboutToShow, this, &MainWindow::onRunOptionsOpened);
 
     oneByteSearchAction = addItem(runOptionsMenu, QStringLiteral("&1-Byte Search"), true, false);
     patternsMenu = new QMenu(QStringLiteral("&Patterns"), runOptionsMenu);
     patternsAction = runOptionsMenu->addMenu(patternsMenu);
     runOptionsSeparator = runOptionsMenu->addSeparator();
     increaseEndResultsAction = addItem(runOptionsMenu, QStringLiteral("&Increase End Results"), true, true);
+    OnMenuClick(oneByteSearchAction, this, [this] { toggleOneByteSearch(); });
+    OnMenuClick(increaseEndResultsAction, this, [this] { toggleIncreaseEndResults(); });
 
-    patternActions[0] = addItem(patternsMenu, QStringLiteral("<None>"), true, true);
-    patternActions[1] = addItem(patternsMenu, QStringLiteral("&Random"), true, false);
-    patternActions[2] = addItem(patternsMenu, QStringLiteral("&Scramble"), true, false);
-    patternActions[3] = addItem(patternsMenu, QStringLiteral("&Swap"), true, false);
-    patternActions[4] = addItem(patternsMenu, QStringLiteral("&Sloped"), true, false);
+    const char* patternCaptions[] = {"<None>", "&Random", "&Scramble", "&Swap", "&Sloped"};
+    for (int index = 0; index < static_cast<int>(patternActions.size()); ++index) {
+        QAction* item = addItem(patternsMenu, QString::fromLatin1(patternCaptions[index]), true, index == 0);
+        OnMenuClick(item, this, [this, index] { choosePattern(index); });
+        patternActions[static_cast<std::size_t>(index)] = item;
+    }
 
     hexMenu = new QMenu(QStringLiteral("&Hex Editor Choices"), this);
     saveHexChangesAction = addItem(hexMenu, QStringLiteral("&Save Changes"));
@@ -260,35 +329,15 @@ void MainWindow::buildLayout() {
     hexOptionsAction = hexMenu->addMenu(hexOptionsMenu);
     hexLinesMenu = new QMenu(QStringLiteral("&Lines"), hexOptionsMenu);
     hexLinesAction = hexOptionsMenu->addMenu(hexLinesMenu);
+    OnMenuClick(saveHexChangesAction, listAndHex, [this] { saveHexChangesFromMenu(); });
+    OnMenuClick(goToAction, listAndHex, [this] { goToAddressFromMenu(); });
+    connect(hexOptionsMenu, &QMenu::aboutToShow, listAndHex, [this] { onHexOptionsOpened(); });
+
     const char* lineCounts[] = {"0", "1", "3", "5", "7", "9"};
-    for (std::size_t i = 0; i < hexLineCountActions.size(); ++i)
-        hexLineCountActions[i] = addItem(hexLinesMenu, QString::fromLatin1(lineCounts[i]), true, false);
-
-    // ---- image buttons: presses, releases, clicks ----
-    for (int i = 0; i < 2; ++i) {
-        connect(rangeShiftButtons[i], &ImageButton::pressed, this, [this, i] { onRangeShiftButtonPressed(i); });
-        connect(rangeShiftButtons[i], &ImageButton::released, this, [this, i] { onRangeShiftButtonReleased(i); });
-    }
-    // The corrupt and hex editor buttons start nothing by a click: their runs
-    // and the save start from their menus, after the menu has set what they need.
-    connect(corruptMenuButton, &ImageButton::pressed, this, [this] { onCorruptMenuButtonPressed(); });
-    connect(corruptMenuButton, &ImageButton::released, this, [this] { onCorruptMenuButtonReleased(); });
-    connect(hexMenuButton, &ImageButton::pressed, this, [this] { onHexMenuButtonPressed(); });
-    connect(hexMenuButton, &ImageButton::released, this, [this] { onHexMenuButtonReleased(); });
-    connect(helpButton, &ImageButton::pressed, this, [this] { onHelpButtonPressed(); });
-    connect(helpButton, &ImageButton::released, this, [this] { onHelpButtonReleased(); });
-    connect(helpButton, &ImageButton::clicked, this, [this] { showHelp(); });
-
-    // The key preview and the pointer over the bare frame: every control of
-    // the window reports to the window first.
-    for (QWidget* control : findChildren<QWidget*>())
-        if (!control->isWindow()) control->installEventFilter(this);
-
-    // Open centred on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect centred(QPoint(0, 0), size());
-        centred.moveCenter(screen->availableGeometry().center());
-        move(centred.topLeft());
+    for (int index = 0; index < static_cast<int>(hexLineCountActions.size()); ++index) {
+        QAction* item = addItem(hexLinesMenu, QString::fromLatin1(lineCounts[index]), true, false);
+        OnMenuClick(item, listAndHex, [this, index] { chooseHexLineCount(index); });
+        hexLineCountActions[static_cast<std::size_t>(index)] = item;
     }
 }
 
@@ -308,63 +357,38 @@ void MainWindow::loadWorkingImage() {
 }
 
 void MainWindow::applyStartAppearance() {
-    putUpPictures(*this);
-    helpButton->setPicture(helpPictures.up);
+    liftImageButtons();
+    helpButton->showUp();
     SetBackColour(this, kWorkingBack);
     SetBackColour(controlPanel, BackColour(this));
     SetBackColour(extraValuePositionToggle, kWorkingBack);
 }
 
+void MainWindow::liftImageButtons() {
+    for (ImageButton* button : {rangeShiftButtons[0], rangeShiftButtons[1], corruptMenuButton, hexMenuButton})
+        button->showUp();
+}
+
 // The pointer back on the bare background lifts every pressed-looking image
 // button but the help button, whose press ends with its own release.
 void MainWindow::onPointerOverWindow() {
-    trap("Form_MouseMove", [&] { putUpPictures(*this); });
+    trap(handlerName::onPointerOverWindow, [&] { liftImageButtons(); });
 }
 
 void MainWindow::onPointerOverControlPanel() {
-    trap("Frame1_MouseMove", [&] { putUpPictures(*this); });
-}
-
-void MainWindow::onRangeShiftButtonPressed(int index) {
-    trap("RangeCommand1_MouseDown", [&] { rangeShiftButtons.at(index)->setPicture(rangeShiftPictures.at(index).down); });
-}
-
-void MainWindow::onRangeShiftButtonReleased(int index) {
-    trap("RangeCommand1_MouseUp", [&] { rangeShiftButtons.at(index)->setPicture(rangeShiftPictures.at(index).up); });
+    trap(handlerName::onPointerOverControlPanel, [&] { liftImageButtons(); });
 }
 
 void MainWindow::onCorruptMenuButtonPressed() {
-    trap("CorruptCommand1_MouseDown", [&] {
-        corruptMenuButton->setPicture(corruptMenuButtonPictures.down);
-        corruptMenu->popup(QCursor::pos());
-    });
-}
-
-void MainWindow::onCorruptMenuButtonReleased() {
-    trap("CorruptCommand1_MouseUp", [&] { corruptMenuButton->setPicture(corruptMenuButtonPictures.up); });
+    trap(handlerName::onCorruptMenuButtonPressed, [&] { corruptMenu->popup(QCursor::pos()); });
 }
 
 void MainWindow::onHexMenuButtonPressed() {
-    trap("HexEditorCommand1_MouseDown", [&] {
-        hexMenuButton->setPicture(hexMenuButtonPictures.down);
-        hexMenu->popup(QCursor::pos());
-    });
-}
-
-void MainWindow::onHexMenuButtonReleased() {
-    trap("HexEditorCommand1_MouseUp", [&] { hexMenuButton->setPicture(hexMenuButtonPictures.up); });
-}
-
-void MainWindow::onHelpButtonPressed() {
-    trap("HelpCommand1_MouseDown", [&] { helpButton->setPicture(helpPictures.down); });
-}
-
-void MainWindow::onHelpButtonReleased() {
-    trap("HelpCommand1_MouseUp", [&] { helpButton->setPicture(helpPictures.up); });
+    trap(handlerName::onHexMenuButtonPressed, [&] { hexMenu->popup(QCursor::pos()); });
 }
 
 void MainWindow::showHelp() {
-    trap("HelpCommand1_Click", [&] { session.platform.showMessage("No help yet!", "", MessageIcon::None); });
+    trap(handlerName::showHelp, [&] { session.platform.showMessage("No help yet!", "", MessageIcon::None); });
 }
 
 void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }

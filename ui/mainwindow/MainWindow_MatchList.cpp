@@ -6,9 +6,9 @@
 
 #include "CheckList.h"
 #include "DrawnScroller.h"
-#include "MainWindow.h"
+#include "HandlerNames.h"
 #include "ListPage.h"
-#include "MenuClick.h"
+#include "MainWindow.h"
 
 namespace kestrel {
 namespace {
@@ -23,7 +23,7 @@ const QColor ThumbLineColour(50, 60, 100);
 
 // The page draw.
 void MainWindow::drawMatchPage(int button, double y) {
-    trap.untrapped("FScroll1_MouseMove", [&] {
+    trap.untrapped(handlerName::drawMatchPage, [&] {
         if (button != LeftButtonAlone) return;
         matchListTop = ClampListTop(y, pageScroller->scaleHeight());
 
@@ -33,7 +33,7 @@ void MainWindow::drawMatchPage(int button, double y) {
         pageScroller->setLineWidth(1);
         pageScroller->drawLine(0, matchListTop, pageScroller->scaleWidth(), matchListTop, ThumbLineColour);
 
-        const bool oneByteMode = oneByteSearchAction->isChecked();
+        const bool oneByteMode = oneByteSearch_;
         matchList->setUpdatesEnabled(false);
         matchList->removeAllRows();
         for (const std::string& row : PageRows(matches.records, matchListTop, oneByteMode))
@@ -43,12 +43,12 @@ void MainWindow::drawMatchPage(int button, double y) {
 }
 
 void MainWindow::onPageScrollerPressed(int button, double y) {
-    trap.untrapped("FScroll1_MouseDown", [&] { drawMatchPage(button, y); });
+    trap.untrapped(handlerName::onPageScrollerPressed, [&] { drawMatchPage(button, y); });
 }
 
 // The check-mark apply: row i shows the mark of record matchListTop + i.
 void MainWindow::applyPageCheckMarks(int button) {
-    trap.untrapped("FScroll1_MouseUp", [&] {
+    trap.untrapped(handlerName::applyPageCheckMarks, [&] {
         if (button != LeftButtonAlone) return;
         for (int row = 0; row < RowsPerPage && row < matchList->rowCount(); ++row) {
             const std::int64_t index = static_cast<std::int64_t>(matchListTop) + row;
@@ -61,17 +61,17 @@ void MainWindow::applyPageCheckMarks(int button) {
 }
 
 void MainWindow::onPageScrollerFocused() {
-    trap.untrapped("FScroll1_GotFocus", [&] { pageScrollerHasFocus = true; });
+    trap.untrapped(handlerName::onPageScrollerFocused, [&] { pageScrollerHasFocus = true; });
 }
 
 void MainWindow::onPageScrollerFocusLost() {
-    trap.untrapped("FScroll1_LostFocus", [&] { pageScrollerHasFocus = false; });
+    trap.untrapped(handlerName::onPageScrollerFocusLost, [&] { pageScrollerHasFocus = false; });
 }
 
 // The page step. Setting the bar back to 0 reports a change again, which
 // finds 0 and does nothing.
 void MainWindow::onPageArrowsStepped() {
-    trap.untrapped("FScroll2_Change", [&] {
+    trap.untrapped(handlerName::onPageArrowsStepped, [&] {
         const int value = pageArrows->value();
         if (value == 0) return;
         drawMatchPage(LeftButtonAlone, static_cast<double>(matchListTop) + PageStep * value);
@@ -79,23 +79,24 @@ void MainWindow::onPageArrowsStepped() {
     });
 }
 
-void MainWindow::chooseMatchListMenuItem(int index) {
-    const auto showMarks = [this] {
+// Every record's protection reversed, and the page's marks shown again.
+void MainWindow::reverseSelection() {
+    trap(handlerName::reverseSelection, [&] {
+        matches.ReverseSelection();
         drawMatchPage(LeftButtonAlone, matchListTop);
         applyPageCheckMarks(LeftButtonAlone);
-    };
-    if (index == 0) {
-        trap("mnuList_Click", [&] {
-            matches.ReverseSelection();
-            showMarks();
-        });
-    } else {
-        trap.untrapped("mnuList_Click", showMarks);
-    }
+    });
+}
+
+void MainWindow::updateCheckmarks() {
+    trap.untrapped(handlerName::updateCheckmarks, [&] {
+        drawMatchPage(LeftButtonAlone, matchListTop);
+        applyPageCheckMarks(LeftButtonAlone);
+    });
 }
 
 void MainWindow::onMatchListPressed(int button) {
-    trap("StoredList1_MouseDown", [&] {
+    trap(handlerName::onMatchListPressed, [&] {
         if (button == RightButton) matchListMenu->popup(QCursor::pos());
     });
 }
@@ -105,7 +106,7 @@ void MainWindow::onMatchListPressed(int button) {
 // mark to itself.
 void MainWindow::onMatchRowClicked() {
     bool goOn = false;
-    trap("StoredList1_Click", [&] { goOn = showHexAroundRow(); });
+    trap(handlerName::onMatchRowClicked, [&] { goOn = showHexAroundRow(); });
     if (!goOn || session.platform.hasEnded()) return;
     try {
         const int row = matchList->currentRowIndex();
@@ -119,19 +120,5 @@ void MainWindow::onMatchRowClicked() {
 double MainWindow::pageScrollerScaleHeight() const { return pageScroller->scaleHeight(); }
 
 void MainWindow::setPageScrollerScaleHeight(double height) { pageScroller->setScaleHeight(height); }
-
-void MainWindow::connectList() {
-    QObject* context = &listAndHexConnections_;
-    connect(pageScroller, &DrawnScroller::pressed, context, [this](int button, double y) { onPageScrollerPressed(button, y); });
-    connect(pageScroller, &DrawnScroller::moved, context, [this](int button, double y) { drawMatchPage(button, y); });
-    connect(pageScroller, &DrawnScroller::released, context, [this](int button, double) { applyPageCheckMarks(button); });
-    connect(pageScroller, &DrawnScroller::focusGained, context, [this] { onPageScrollerFocused(); });
-    connect(pageScroller, &DrawnScroller::focusLost, context, [this] { onPageScrollerFocusLost(); });
-    connect(pageArrows, &QScrollBar::valueChanged, context, [this] { onPageArrowsStepped(); });
-    connect(matchList, &CheckList::rowClicked, context, [this] { onMatchRowClicked(); });
-    connect(matchList, &CheckList::mousePressed, context, [this](int button) { onMatchListPressed(button); });
-    OnMenuClick(reverseSelectionAction, context, [this] { chooseMatchListMenuItem(0); });
-    OnMenuClick(updateCheckmarksAction, context, [this] { chooseMatchListMenuItem(1); });
-}
 
 }  // namespace kestrel

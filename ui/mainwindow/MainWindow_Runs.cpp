@@ -9,11 +9,11 @@
 #include "AddressRange.h"
 #include "CheckList.h"
 #include "ControlColours.h"
-#include "MainWindow.h"
+#include "HandlerNames.h"
 #include "ImageButton.h"
+#include "MainWindow.h"
 #include "KeptOriginalStore.h"
 #include "LimitedField.h"
-#include "MenuClick.h"
 #include "Narrowing.h"
 #include "PatternRun.h"
 #include "RecoveryCopy.h"
@@ -49,37 +49,50 @@ QString WorkingFileCaption(const Session& session) {
 
 }  // namespace
 
-void MainWindow::chooseCorruptMenuItem(int index) {
-    trap("mnuCorrupt_Click", [&] {
-        corruptMenuButton->setPicture(corruptMenuButtonPictures.up);
-        switch (index) {
-        case 0:
-            corruptMenuButton->Tag = QStringLiteral("1");
-            runSearch();
-            break;
-        case 1:
-            corruptMenuButton->Tag = QStringLiteral("0");
-            runSearch();
-            break;
-        case 2:
-            refreshWorkingFile();
-            break;
-        case 6:
-            if (!keepOriginalAsLoaded()) break;
-            restartOnAnotherFile();
-            break;
-        case 7:
-            if (!keepOriginalAsLoaded()) break;
-            runRecorder.BaseImageChanging();
-            session.image.ReloadBaseImage();
-            runRecorder.BaseImageChanged(session.image);
-            break;
-        default:
-            // Separators and the options entry: the button stays pressed-looking
-            // while the options submenu is open.
-            corruptMenuButton->setPicture(corruptMenuButtonPictures.down);
-            break;
-        }
+void MainWindow::corruptWithList() {
+    trap(handlerName::corruptWithList, [&] {
+        corruptMenuButton->showUp();
+        listMatches_ = true;
+        runSearch();
+    });
+}
+
+void MainWindow::corruptWithoutList() {
+    trap(handlerName::corruptWithoutList, [&] {
+        corruptMenuButton->showUp();
+        listMatches_ = false;
+        runSearch();
+    });
+}
+
+void MainWindow::refresh() {
+    trap(handlerName::refresh, [&] {
+        corruptMenuButton->showUp();
+        refreshWorkingFile();
+    });
+}
+
+// The button stays pressed-looking while the options submenu is open.
+void MainWindow::onRunOptionsOpened() {
+    trap(handlerName::onRunOptionsOpened, [&] { corruptMenuButton->showDown(); });
+}
+
+void MainWindow::openAnotherFile() {
+    trap(handlerName::openAnotherFile, [&] {
+        corruptMenuButton->showUp();
+        if (keepOriginalAsLoaded()) restartOnAnotherFile();
+    });
+}
+
+// The working file's content becomes the base image: what the next run
+// starts from, and what the close puts back.
+void MainWindow::adoptFileContent() {
+    trap(handlerName::adoptFileContent, [&] {
+        corruptMenuButton->showUp();
+        if (!keepOriginalAsLoaded()) return;
+        runRecorder.BaseImageChanging();
+        session.image.ReloadBaseImage();
+        runRecorder.BaseImageChanged(session.image);
     });
 }
 
@@ -90,7 +103,7 @@ void MainWindow::refreshWorkingFile() {
     matchList->removeAllRows();
     setCaption(WorkingFileCaption(session));
     hexView->clear();
-    hexView->Tag.clear();
+    shownHexAddress_.reset();
     setBusy(false);
 }
 
@@ -105,7 +118,7 @@ void MainWindow::restartOnAnotherFile() {
 bool MainWindow::keepOriginalAsLoaded() {
     // Until the first of these steps the base image is still the original as
     // loaded, and a refused step leaves it so: the next attempt keeps it then.
-    if (originalAsLoadedKept) return true;
+    if (originalAsLoadedKept_) return true;
     const std::string keptFolder = KeptOriginalsFolderPath();
     try {
         MakeStateFolder();
@@ -118,27 +131,34 @@ bool MainWindow::keepOriginalAsLoaded() {
                                     OriginalNotKeptTitle, MessageIcon::Warning);
         return false;
     }
-    originalAsLoadedKept = true;
+    originalAsLoadedKept_ = true;
     return true;
 }
 
-void MainWindow::chooseRunOption(int index) {
-    trap("mnuCorruptOptions_Click", [&] {
-        if (index == 1 || index == 2) return;
-        QAction* item = index == 0 ? oneByteSearchAction : increaseEndResultsAction;
-        item->setChecked(!item->isChecked());
-        showFieldsInUse(oneByteSearchAction->isChecked() ? kInactiveColour : kActiveColour, -1);
+void MainWindow::toggleOneByteSearch() {
+    trap(handlerName::toggleOneByteSearch, [&] {
+        oneByteSearch_ = !oneByteSearch_;
+        oneByteSearchAction->setChecked(oneByteSearch_);
+        showFieldsInUse(oneByteSearch_ ? kInactiveColour : kActiveColour, -1);
+    });
+}
+
+void MainWindow::toggleIncreaseEndResults() {
+    trap(handlerName::toggleIncreaseEndResults, [&] {
+        increaseEndResults_ = !increaseEndResults_;
+        increaseEndResultsAction->setChecked(increaseEndResults_);
+        showFieldsInUse(oneByteSearch_ ? kInactiveColour : kActiveColour, -1);
     });
 }
 
 void MainWindow::choosePattern(int index) {
-    trap("mnuPatterns_Click", [&] {
-        session.PatternIndex = NarrowToInt16(index);
+    trap(handlerName::choosePattern, [&] {
+        patternIndex_ = NarrowToInt16(index);
         for (QAction* item : patternActions) item->setChecked(false);
         // A stored index without an item fails here, after the unchecking.
         if (index < 0 || index >= static_cast<int>(patternActions.size())) throw Failure::outOfRange();
         patternActions[static_cast<std::size_t>(index)]->setChecked(true);
-        showFieldsInUse(session.PatternIndex == 0 ? kActiveColour : kInactiveColour, 0);
+        showFieldsInUse(patternIndex_ == 0 ? kActiveColour : kInactiveColour, 0);
     });
 }
 
@@ -154,7 +174,7 @@ void MainWindow::showFieldsInUse(Rgb colour, std::int16_t scope) {
         SetForeColour(findValueBytes, fieldBack);
         SetForeColour(replaceValueBytes, fieldBack);
     }
-    const std::int16_t noneChecked = patternActions[0]->isChecked() ? -1 : 0;
+    const std::int16_t noneChecked = patternIndex_ == 0 ? -1 : 0;
     if (noneChecked == scope) {
         SetForeColour(extraValueBytes, fieldBack);
         SetForeColour(extraValuePositionToggle, colour);
@@ -165,7 +185,7 @@ void MainWindow::showFieldsInUse(Rgb colour, std::int16_t scope) {
 void MainWindow::runSearch() {
     setBusy(true);
     SetTextBoxColours(matchList, kBusyListBack);
-    trap("CorruptCommand1_Click", [&] {
+    trap(handlerName::runSearch, [&] {
         runRecorder.KeepEndAsTyped(endField->text());
         const RangeCheck range =
             CheckRange(startField->text().toStdString(), endField->text().toStdString(), session.image.MaxAddress);
@@ -178,11 +198,11 @@ void MainWindow::runSearch() {
         endField->setText(QString::fromStdString(range.endText));
 
         PreparedRun run = PrepareRange(ReadRunFields(*this), extraValuePositionToggle->value());
-        session.RangeFirst = run.parameters.RangeFirst;
-        session.RangeLast = run.parameters.RangeLast;
+        rangeFirst_ = run.parameters.RangeFirst;
+        rangeLast_ = run.parameters.RangeLast;
         if (run.extraValueWasEmpty) extraValueField->setText(QStringLiteral("0"));
         setCaption(WorkingFileCaption(session));
-        if (!patternActions[0]->isChecked()) {
+        if (patternIndex_ != 0) {
             runPattern();
             return;
         }
@@ -197,8 +217,7 @@ void MainWindow::runSearch() {
         // second run or menu action may start inside this one.
         trap.processPendingEvents();
 
-        const RunOptions options{oneByteSearchAction->isChecked(), increaseEndResultsAction->isChecked(),
-                                 corruptMenuButton->Tag.toStdString()};
+        const RunOptions options{oneByteSearch_, increaseEndResults_, listMatches_};
         PrepareSearch(run, ReadRunFields(*this), options);
         // The run's copy and records go into room the session already has.
         ByteImage& workCopy = session.image.RefillWorkCopy();
@@ -217,27 +236,27 @@ void MainWindow::runSearch() {
 }
 
 void MainWindow::runPattern() {
-    trap("CorrupCommand2_Click", [&] {
+    trap(handlerName::runPattern, [&] {
         matches.Reset();
         setPageScrollerScaleHeight(1);
         matchList->removeAllRows();
         hexView->clear();
 
         ByteImage& workCopy = session.image.RefillWorkCopy();
-        const std::uint8_t step = oneByteSearchAction->isChecked() ? 1 : 2;
-        const QAction* chosen = patternActions.at(static_cast<std::size_t>(session.PatternIndex));
+        const std::uint8_t step = oneByteSearch_ ? 1 : 2;
+        const QAction* chosen = patternActions.at(static_cast<std::size_t>(patternIndex_));
         const std::optional<Pattern> pattern = PatternFromCaption(chosen->text().toStdString());
         if (!pattern) throw Failure(Failure::InvalidValue, "Invalid procedure call or argument");
         // Seeded afresh from the clock, so two runs need not give the same
         // bytes; the run log keeps the seed, so the batch can.
         const std::uint64_t seed = SeedFromSeconds(SecondsSinceMidnight());
         RandomSource random(seed);
-        ApplyPattern(workCopy, session.image.RomImage, session.RangeFirst, session.RangeLast, step, *pattern, random);
+        ApplyPattern(workCopy, session.image.RomImage, rangeFirst_, rangeLast_, step, *pattern, random);
 
         session.image.WriteWorkCopy(workCopy);
         runRecorder.Record(session.image, [&] {
-            const PatternChoice choice{session.RangeFirst, session.RangeLast, step == 1, *pattern, seed,
-                                       extraValuePositionToggle->value() != 0, increaseEndResultsAction->isChecked()};
+            const PatternChoice choice{rangeFirst_, rangeLast_, step == 1, *pattern, seed,
+                                       extraValuePositionToggle->value() != 0, increaseEndResults_};
             return PatternRecipe(FieldsAsTyped(*this), session.image.MaxAddress, choice);
         });
         setCaption(QString::fromLatin1(PatternCaption));
@@ -246,31 +265,13 @@ void MainWindow::runPattern() {
     });
 }
 
-void MainWindow::shiftRange(int index) {
-    trap("RangeCommand1_Click", [&] {
+void MainWindow::shiftRange(int direction) {
+    trap(handlerName::shiftRange, [&] {
         const RangeTexts shifted =
-            ShiftRange(index, startField->text().toStdString(), endField->text().toStdString(), session.image.MaxAddress);
+            ShiftRange(direction, startField->text().toStdString(), endField->text().toStdString(), session.image.MaxAddress);
         startField->setText(QString::fromStdString(shifted.startText));
         endField->setText(QString::fromStdString(shifted.endText));
     });
-}
-
-void MainWindow::connectCorrupt() {
-    const std::pair<QAction*, int> corruptItems[] = {
-        {corruptAction, 0}, {corruptWithoutListAction, 1}, {refreshAction, 2}, {corruptMenuSeparators[0], 3},
-        {runOptionsAction, 4}, {corruptMenuSeparators[1], 5}, {openAnotherFileAction, 6}, {adoptFileContentAction, 7}};
-    for (const auto& [item, i] : corruptItems) OnMenuClick(item, this, [this, i] { chooseCorruptMenuItem(i); });
-    const std::pair<QAction*, int> optionItems[] = {
-        {oneByteSearchAction, 0}, {patternsAction, 1}, {runOptionsSeparator, 2}, {increaseEndResultsAction, 3}};
-    for (const auto& [item, i] : optionItems) OnMenuClick(item, this, [this, i] { chooseRunOption(i); });
-    for (std::size_t i = 0; i < patternActions.size(); ++i)
-        OnMenuClick(patternActions[i], this, [this, i] { choosePattern(static_cast<int>(i)); });
-    // Entries that only open a submenu report their opening as their click.
-    connect(runOptionsMenu, &QMenu::aboutToShow, this, [this] { chooseCorruptMenuItem(4); });
-    connect(patternsMenu, &QMenu::aboutToShow, this, [this] { chooseRunOption(1); });
-    for (int i = 0; i < 2; ++i)
-        connect(rangeShiftButtons[static_cast<std::size_t>(i)], &ImageButton::clicked, this,
-                [this, i] { shiftRange(i); });
 }
 
 }  // namespace kestrel

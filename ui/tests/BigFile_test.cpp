@@ -60,13 +60,13 @@ TEST_F(BigFileTest, ARowPastFFFFFFShowsAndSavesItsOwnBytes) {
     session.image.RomImage(kHigh + 2) = 0x5A;  // the byte after the match, to tell the two places apart
     run();
     QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, textOf(2));
-    EXPECT_EQ(mainWindow->hexView->Tag, QString::number(kHigh + 1));
+    EXPECT_EQ(mainWindow->shownHexAddress(), kHigh + 1);
     EXPECT_EQ(mainWindow->hexView->toPlainText(), QStringLiteral("00000000000000415A00000000000000"));
 
     mainWindow->hexView->setFocus();
     mainWindow->hexView->setCursorPosition(14);  // the marked byte
     QTest::keyClicks(mainWindow->hexView, QStringLiteral("77"));
-    mainWindow->chooseHexMenuItem(0);  // Save Changes
+    mainWindow->saveHexChangesAction->trigger();  // Save Changes
     EXPECT_EQ(session.image.RomImage(kHigh + 1), 0x77);
     EXPECT_EQ(session.image.RomImage(kLow + 1), kSought);
     EXPECT_EQ(fileBytes()[kHigh], 0x77);
@@ -74,9 +74,9 @@ TEST_F(BigFileTest, ARowPastFFFFFFShowsAndSavesItsOwnBytes) {
 
 TEST_F(BigFileTest, GoToReachesAnAddressPastFFFFFF) {
     platform.answers.push_back("1000010");
-    mainWindow->goToAddress();
+    mainWindow->goToAction->trigger();
     EXPECT_EQ(mainWindow->matchList->currentRowText(), QStringLiteral("$1000010"));
-    EXPECT_EQ(mainWindow->hexView->Tag, QString::number(kHigh + 1));
+    EXPECT_EQ(mainWindow->shownHexAddress(), kHigh + 1);
 }
 
 // "Start at:" and "End at:" take six digits in a file up to 16 MiB, and in a

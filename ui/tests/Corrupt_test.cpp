@@ -46,7 +46,7 @@ protected:
     void expectIdleLook() {
         EXPECT_EQ(mainWindow->cursor().shape(), Qt::ArrowCursor) << "the hourglass stayed";
         EXPECT_EQ(BackColour(mainWindow->matchList), kFieldBack);
-        EXPECT_TRUE(mainWindow->corruptMenuButton->picture().toImage() == mainWindow->corruptMenuButtonPictures.up.toImage());
+        EXPECT_TRUE(mainWindow->corruptMenuButton->picture().toImage() == mainWindow->corruptMenuButton->pictures().up.toImage());
     }
     std::vector<MatchRecord> realRecords() const {
         std::vector<MatchRecord> real;
@@ -69,9 +69,9 @@ TEST_F(CorruptTest, AListingRunReplacesCountsAndRecords) {
     expected[12] = 0x42;
     EXPECT_EQ(fileBytes(), expected);
     EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 2 matches!");
-    EXPECT_EQ(mainWindow->corruptMenuButton->Tag, "1");
-    EXPECT_EQ(session.RangeFirst, 1);
-    EXPECT_EQ(session.RangeLast, 31);
+    EXPECT_TRUE(mainWindow->listsMatches());
+    EXPECT_EQ(mainWindow->rangeFirst(), 1);
+    EXPECT_EQ(mainWindow->rangeLast(), 31);
     const std::vector<MatchRecord> records = realRecords();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Address, 10);
@@ -92,7 +92,7 @@ TEST_F(CorruptTest, ANonListingRunChangesTheFileButRecordsNothing) {
 
     EXPECT_NE(fileBytes(), rom);
     EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 2 matches!");
-    EXPECT_EQ(mainWindow->corruptMenuButton->Tag, "0");
+    EXPECT_FALSE(mainWindow->listsMatches());
     EXPECT_TRUE(realRecords().empty());
     EXPECT_EQ(mainWindow->matches.UpperBound(), 11);
     expectIdleLook();
@@ -188,7 +188,7 @@ TEST_F(CorruptTest, TheRangeIsClampedToTheImageAndAnEmptyValueBecomesZero) {
     choose(mainWindow->corruptAction);
     EXPECT_EQ(mainWindow->endField->text(), "3F");
     EXPECT_EQ(mainWindow->extraValueField->text(), "0");
-    EXPECT_EQ(session.RangeLast, 63);
+    EXPECT_EQ(mainWindow->rangeLast(), 63);
     EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 0 matches!");
     EXPECT_EQ(fileBytes(), countingBytes(64));
 }
@@ -252,7 +252,7 @@ TEST_F(CorruptTest, PatternRunsOverwriteTheRangeFromTheBaseImage) {
 
         if (row.oneByte) choose(mainWindow->oneByteSearchAction);
         choose(mainWindow->patternActions[static_cast<std::size_t>(row.pattern)]);
-        EXPECT_EQ(session.PatternIndex, row.pattern);
+        EXPECT_EQ(mainWindow->patternIndex(), row.pattern);
         choose(mainWindow->corruptAction);
 
         const Bytes file = fileBytes();
@@ -263,7 +263,7 @@ TEST_F(CorruptTest, PatternRunsOverwriteTheRangeFromTheBaseImage) {
         EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - Pattern Completed!");
         EXPECT_TRUE(realRecords().empty());
         EXPECT_EQ(mainWindow->hexView->toPlainText(), "");
-        EXPECT_EQ(mainWindow->corruptMenuButton->Tag, "1");
+        EXPECT_TRUE(mainWindow->listsMatches());
         expectIdleLook();
     }
 }
@@ -280,7 +280,7 @@ TEST_F(CorruptTest, OptionClicksFlipTheirMarkOnceAndPatternsKeepExactlyOneChecke
         choose(mainWindow->patternActions[static_cast<std::size_t>(pick)]);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(mainWindow->patternActions[static_cast<std::size_t>(i)]->isChecked(), i == pick) << pick << " " << i;
-        EXPECT_EQ(session.PatternIndex, pick);
+        EXPECT_EQ(mainWindow->patternIndex(), pick);
     }
 }
 
@@ -343,16 +343,18 @@ TEST_F(CorruptTest, RefreshPutsTheBaseImageBackAndEmptiesTheListAndTheHexWindow)
     setFields("0", "3F", "5396", "99");  // 14 15 at address 20
     choose(mainWindow->corruptAction);
     ASSERT_NE(fileBytes(), rom);
-    mainWindow->matchList->appendRow("$000014");
-    mainWindow->hexView->setPlainText("14151617");
-    mainWindow->hexView->Tag = "20";
+    mainWindow->chooseHexLineCount(1);
+    platform.answers.push_back("14");
+    mainWindow->goToAction->trigger();  // the hex view around address 14
+    ASSERT_EQ(mainWindow->shownHexAddress(), 0x14 + 1);
+    ASSERT_NE(mainWindow->hexView->toPlainText(), "");
 
     choose(mainWindow->refreshAction);
     EXPECT_EQ(fileBytes(), rom);
     EXPECT_EQ(mainWindow->matchList->count(), 0);
     EXPECT_EQ(mainWindow->windowTitle(), QString::fromStdString(workingFile));
     EXPECT_EQ(mainWindow->hexView->toPlainText(), "");
-    EXPECT_EQ(mainWindow->hexView->Tag, "");
+    EXPECT_FALSE(mainWindow->shownHexAddress());
     EXPECT_FALSE(realRecords().empty()) << "the records stay";
     expectIdleLook();
 }
@@ -515,20 +517,6 @@ TEST_F(CorruptTest, AnOriginalIsKeptOnceWhateverTheSavesAndSessions) {
     EmptyKeptFolder();
 }
 
-TEST_F(CorruptTest, EntriesThatOpenSubmenusKeepTheButtonPressedLooking) {
-    openWindow(countingBytes(64));
-    mainWindow->onCorruptMenuButtonPressed();
-    mainWindow->corruptMenu->hide();
-    for (int index : {3, 4, 5}) {
-        mainWindow->chooseCorruptMenuItem(index);
-        EXPECT_TRUE(mainWindow->corruptMenuButton->picture().toImage() == mainWindow->corruptMenuButtonPictures.down.toImage()) << index;
-    }
-    mainWindow->chooseRunOption(1);
-    mainWindow->chooseRunOption(2);
-    EXPECT_FALSE(mainWindow->oneByteSearchAction->isChecked());
-    EXPECT_TRUE(mainWindow->increaseEndResultsAction->isChecked());
-}
-
 TEST_F(CorruptTest, RangeButtonsShiftTheRangeByItsWidth) {
     openWindow(countingBytes(0x26));  // highest address 25
     mainWindow->startField->setText("10");
@@ -550,7 +538,7 @@ TEST_F(CorruptTest, ABadPatternIndexFailsUnderItsNameAfterUncheckingAll) {
     EXPECT_TRUE(platform.ended);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].text.find("\"mnuPatterns_Click\""), std::string::npos);
-    EXPECT_EQ(session.PatternIndex, 7);
+    EXPECT_EQ(mainWindow->patternIndex(), 7);
     for (QAction* item : mainWindow->patternActions) EXPECT_FALSE(item->isChecked());
 }
 
@@ -559,7 +547,7 @@ TEST_F(CorruptTest, ARunThatFindsNothingStillPutsTheBaseImageBack) {
     rom[20] = 0x41;
     openWindow(rom);
     setFields("0", "3F", "65", "66");
-    mainWindow->chooseRunOption(0);  // 1-byte search
+    mainWindow->oneByteSearchAction->trigger();  // 1-byte search
     choose(mainWindow->corruptAction);
     ASSERT_NE(fileBytes(), rom);
 
@@ -612,14 +600,14 @@ TEST_F(CorruptTest, AFailingRunIsReportedUnderItsHandlersNameAndRescuesTheImage)
 
 TEST_F(CorruptTest, OpeningTheOptionsSubmenuKeepsTheButtonPressedAndPatternsChangesNothing) {
     openWindow(countingBytes(64));
-    mainWindow->corruptMenuButton->setPicture(mainWindow->corruptMenuButtonPictures.up);
+    mainWindow->corruptMenuButton->showUp();
     emit mainWindow->runOptionsMenu->aboutToShow();
-    EXPECT_TRUE(mainWindow->corruptMenuButton->picture().toImage() == mainWindow->corruptMenuButtonPictures.down.toImage());
+    EXPECT_TRUE(mainWindow->corruptMenuButton->picture().toImage() == mainWindow->corruptMenuButton->pictures().down.toImage());
 
     const bool oneByte = mainWindow->oneByteSearchAction->isChecked();
     const bool increase = mainWindow->increaseEndResultsAction->isChecked();
     emit mainWindow->patternsMenu->aboutToShow();
-    EXPECT_TRUE(mainWindow->corruptMenuButton->picture().toImage() == mainWindow->corruptMenuButtonPictures.down.toImage());
+    EXPECT_TRUE(mainWindow->corruptMenuButton->picture().toImage() == mainWindow->corruptMenuButton->pictures().down.toImage());
     EXPECT_EQ(mainWindow->oneByteSearchAction->isChecked(), oneByte);
     EXPECT_EQ(mainWindow->increaseEndResultsAction->isChecked(), increase);
     EXPECT_TRUE(mainWindow->patternActions[0]->isChecked());

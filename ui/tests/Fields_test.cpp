@@ -15,29 +15,6 @@
 namespace kestrel::testing {
 namespace {
 
-TEST(FilterKeysTest, PassesRewritesOrDropsEachCodeByMode) {
-    struct Row {
-        int key;
-        bool hex;
-        int expected;
-    };
-    const Row rows[] = {
-        {8, true, 8},      {8, false, 8},     // Backspace always
-        {'0', true, '0'},  {'9', false, '9'},  // digits in either mode
-        {'A', true, 'A'},  {'F', true, 'F'},   {'G', true, 0},   {'A', false, 0},
-        {'a', true, 'A'},  {'f', true, 'F'},   {'g', true, 0},   {'a', false, 0},
-        {13, true, 0},     {27, false, 0},     {1, true, 0},     {22, true, 0},  // Enter, Escape, Ctrl codes
-        {' ', true, 0},    {'-', false, 0},    {'.', false, 0},  {127, true, 0},
-        {'/', true, 0},    {':', true, 0},     {'@', true, 0},   {'`', true, 0},  // the digits' and letters' neighbours
-    };
-    for (const Row& row : rows) {
-        std::int16_t key = static_cast<std::int16_t>(row.key);
-        const std::int16_t returned = FilterKey(key, row.hex);
-        EXPECT_EQ(key, row.expected) << "key " << row.key << " hex " << row.hex;
-        EXPECT_EQ(returned, row.expected) << "key " << row.key << " hex " << row.hex;
-    }
-}
-
 class FieldsTest : public MainWindowFixture {
 protected:
     void SetUp() override { openWindow(countingBytes(64)); }
@@ -106,7 +83,7 @@ TEST_F(FieldsTest, EnterEscapeAndControlLettersAreDroppedWhileEditingKeysStillWo
 
 TEST_F(FieldsTest, FocusingAFieldSetsItsModeAndSelectsItsText) {
     focus(mainWindow->replaceValueField);
-    EXPECT_FALSE(session.HexDigitsAllowed);
+    EXPECT_FALSE(mainWindow->typingHexDigits());
     EXPECT_EQ(mainWindow->replaceValueField->selectedText(), "0");
     // The first digit typed replaces the whole text.
     QTest::keyClick(mainWindow->replaceValueField, Qt::Key_7);
@@ -115,16 +92,16 @@ TEST_F(FieldsTest, FocusingAFieldSetsItsModeAndSelectsItsText) {
     // Controls without a mode of their own keep the last field's mode.
     for (QWidget* control : std::initializer_list<QWidget*>{mainWindow->matchList, mainWindow->extraValuePositionToggle}) {
         focus(control);
-        EXPECT_FALSE(session.HexDigitsAllowed);
+        EXPECT_FALSE(mainWindow->typingHexDigits());
     }
     focus(mainWindow->endField);
-    EXPECT_TRUE(session.HexDigitsAllowed);
+    EXPECT_TRUE(mainWindow->typingHexDigits());
     focus(mainWindow->matchList);
-    EXPECT_TRUE(session.HexDigitsAllowed);
+    EXPECT_TRUE(mainWindow->typingHexDigits());
 
     focus(mainWindow->findValueField);
     focus(mainWindow->hexView);
-    EXPECT_TRUE(session.HexDigitsAllowed);
+    EXPECT_TRUE(mainWindow->typingHexDigits());
 }
 
 TEST_F(FieldsTest, TextFromAnInputMethodPassesTheKeyFilterCharacterByCharacter) {

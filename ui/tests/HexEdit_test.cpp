@@ -23,7 +23,7 @@ protected:
     }
     void goTo(const char* answer) {
         platform.answers.push_back(answer);
-        mainWindow->chooseHexMenuItem(1);
+        mainWindow->goToAction->trigger();
     }
     QString shown() const { return mainWindow->hexView->toPlainText(); }
     int cursor() const { return mainWindow->hexView->cursorPosition(); }
@@ -46,10 +46,10 @@ protected:
 TEST_F(HexEditTest, BeforeTheFirstRowClickTypingAndSavingDoNothing) {
     const auto before = fileBytes();
     type(QStringLiteral("12AB"));
-    mainWindow->overwriteHexDigit('5');
-    mainWindow->chooseHexMenuItem(0);
+    QTest::keyClick(mainWindow->hexView, Qt::Key_5);
+    mainWindow->saveHexChangesAction->trigger();
     EXPECT_EQ(shown(), QString());
-    EXPECT_EQ(mainWindow->hexView->Tag, QString());
+    EXPECT_EQ(mainWindow->shownHexAddress(), std::nullopt);
     EXPECT_EQ(fileBytes(), before);
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -101,9 +101,9 @@ TEST_F(HexEditTest, ASavedEditReachesTheImageTheFileTheNextRunAndTheClose) {
     goTo("1F4");  // window 0x1ED to 0x1FC
     mainWindow->hexView->setCursorPosition(14);  // the shown byte, pair 8
     type(QStringLiteral("41"));
-    mainWindow->hexMenuButton->setPicture(mainWindow->hexMenuButtonPictures.down);
-    mainWindow->chooseHexMenuItem(0);
-    EXPECT_EQ(mainWindow->hexMenuButton->picture().cacheKey(), mainWindow->hexMenuButtonPictures.up.cacheKey());
+    mainWindow->hexMenuButton->showDown();
+    mainWindow->saveHexChangesAction->trigger();
+    EXPECT_EQ(mainWindow->hexMenuButton->picture().cacheKey(), mainWindow->hexMenuButton->pictures().up.cacheKey());
     EXPECT_EQ(session.image.RomImage(0x1F4 + 1), 0x41);
     auto expected = countingBytes(1000);
     expected[0x1F4] = 0x41;
@@ -122,7 +122,7 @@ TEST_F(HexEditTest, SavingUntouchedBytesWritesTheBaseImageBack) {
     listingRun(*mainWindow);
     ASSERT_NE(fileBytes(), countingBytes(1000));
     goTo("10");
-    mainWindow->chooseHexMenuItem(0);
+    mainWindow->saveHexChangesAction->trigger();
     EXPECT_EQ(fileBytes(), countingBytes(1000));
 }
 
@@ -131,12 +131,12 @@ TEST_F(HexEditTest, SavingAfterAPatternRunWritesTheBaseImageOverThePattern) {
     mainWindow->startField->setText(QStringLiteral("0"));
     mainWindow->endField->setText(QStringLiteral("3E7"));
     mainWindow->choosePattern(4);  // Sloped
-    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->corruptAction->trigger();
     ASSERT_EQ(mainWindow->windowTitle(), QStringLiteral("Kestrel - Pattern Completed!"));
     ASSERT_NE(fileBytes(), countingBytes(1000));
     EXPECT_EQ(shown(), QString()) << "a pattern run empties the editor";
-    EXPECT_EQ(mainWindow->hexView->Tag, QStringLiteral("17")) << "but keeps its Tag";
-    mainWindow->chooseHexMenuItem(0);
+    EXPECT_EQ(mainWindow->shownHexAddress(), 17) << "but keeps its address";
+    mainWindow->saveHexChangesAction->trigger();
     EXPECT_EQ(fileBytes(), countingBytes(1000));
 }
 
@@ -144,7 +144,7 @@ TEST_F(HexEditTest, AFailedSaveIsReportedAsTheSaveHandlers) {
     goTo("10");
     std::filesystem::remove(workingFile);
     std::filesystem::create_directory(workingFile);
-    mainWindow->chooseHexMenuItem(0);
+    mainWindow->saveHexChangesAction->trigger();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
               "A \"File replaced while Kestrel had it open\" error has occured in \"HexEditorCommand1_Click\".\r\n\r\n"
@@ -166,7 +166,7 @@ protected:
         goTo(address);
         mainWindow->hexView->setCursorPosition(14);  // the shown byte
         type(digits);
-        mainWindow->chooseHexMenuItem(0);
+        mainWindow->saveHexChangesAction->trigger();
     }
 };
 
@@ -197,7 +197,7 @@ TEST_F(HexEditKeptTest, AnEditIsNotSavedWhenTheOriginalCannotBeKept) {
     EXPECT_EQ(shown().mid(14, 2), QStringLiteral("41")) << "the typed digits stay for another try";
 
     std::filesystem::remove(KeptOriginalsFolderPath());
-    mainWindow->chooseHexMenuItem(0);
+    mainWindow->saveHexChangesAction->trigger();
     EXPECT_EQ(fileBytes()[0x1F4], 0x41);
     ASSERT_EQ(KeptFiles().size(), 1u);
     EXPECT_EQ(readBytes(KeptFiles()[0]), countingBytes(1000));
@@ -215,9 +215,8 @@ TEST_F(HexEditTest, GoToAnswers) {
     };
     for (const auto& a : answers) {
         SCOPED_TRACE(a.answer);
+        mainWindow->refreshAction->trigger();  // no rows, nothing shown
         mainWindow->setCaption(QStringLiteral("Kestrel"));
-        mainWindow->matchList->removeAllRows();
-        mainWindow->hexView->Tag.clear();
         goTo(a.answer);
         ASSERT_EQ(platform.questions.size(), 1u);
         EXPECT_EQ(platform.questions.back().prompt, "Enter Hex Address");
@@ -226,13 +225,13 @@ TEST_F(HexEditTest, GoToAnswers) {
         platform.questions.clear();
         if (!a.shows) {
             EXPECT_EQ(mainWindow->matchList->rowCount(), 0);
-            EXPECT_EQ(mainWindow->hexView->Tag, QString());
+            EXPECT_EQ(mainWindow->shownHexAddress(), std::nullopt);
             EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Kestrel"));
             continue;
         }
         EXPECT_EQ(mainWindow->matchList->currentRowText(), QLatin1String(a.row));
         EXPECT_EQ(mainWindow->windowTitle(), QLatin1String(a.caption));
-        EXPECT_EQ(mainWindow->hexView->Tag, QString::number(QString(a.row).mid(1).toInt(nullptr, 16) + 1));
+        EXPECT_EQ(mainWindow->shownHexAddress(), QString(a.row).mid(1).toInt(nullptr, 16) + 1);
         EXPECT_EQ(shown().size(), 32);
     }
 }
@@ -242,7 +241,7 @@ TEST_F(HexEditTest, GoToReadsOnlyTheFirstSixCharacters) {
     mainWindow->chooseHexLineCount(1);
     goTo("1A2B3C4");
     EXPECT_EQ(mainWindow->matchList->currentRowText(), QStringLiteral("$1A2B3C"));
-    EXPECT_EQ(mainWindow->hexView->Tag, QString::number(0x1A2B3D));
+    EXPECT_EQ(mainWindow->shownHexAddress(), 0x1A2B3D);
     EXPECT_TRUE(shown().endsWith(QStringLiteral("3A3B3C")));
 }
 
@@ -259,13 +258,13 @@ TEST_F(HexEditTest, GoToRowsComeAfterThePageAndLeaveTheRecordsAlone) {
     // Checking a Go To row, and the marks shown again, touch no record.
     mainWindow->matchList->setRowChecked(11, false);
     mainWindow->matchList->setCurrentRow(11);
-    mainWindow->onMatchRowClicked();
-    mainWindow->chooseMatchListMenuItem(1);
+    emit mainWindow->matchList->rowClicked();
+    mainWindow->updateCheckmarksAction->trigger();
     EXPECT_EQ(mainWindow->matches.records[11].Protected, -1);
     EXPECT_EQ(mainWindow->matches.records[12].Protected, -1);
     EXPECT_TRUE(platform.messages.empty());
     // The next page draw takes the Go To rows away.
-    mainWindow->drawMatchPage(1, 0);
+    emit mainWindow->pageScroller->moved(1, 0);
     EXPECT_EQ(mainWindow->matchList->rowCount(), 11);
 }
 

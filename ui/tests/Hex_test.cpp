@@ -24,7 +24,7 @@ class HexTest : public MainWindowFixture {
 protected:
     void showAddress(const char* hex) {
         platform.answers.push_back(hex);
-        mainWindow->goToAddress();
+        mainWindow->goToAction->trigger();
     }
     void setLines(int item) { mainWindow->chooseHexLineCount(item); }
     QString shown() const { return mainWindow->hexView->toPlainText(); }
@@ -64,14 +64,14 @@ TEST_F(HexTest, ARowClickShowsTheBytesAroundItsAddressInColour) {
     listingRun(*mainWindow);
     ASSERT_EQ(mainWindow->matchList->item(1)->text(), rowOf(321));
     QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, textOf(1));
-    EXPECT_EQ(mainWindow->hexView->Tag, QStringLiteral("322"));
+    EXPECT_EQ(mainWindow->shownHexAddress(), 322);
     // The base image, not the file the run changed.
     EXPECT_EQ(shown(), QStringLiteral("3A3B3C3D3E3F40414243444546474849"));
     EXPECT_EQ(mainWindow->hexColouring->toPlainText(), shown());
     EXPECT_EQ(pairColours(), expectedColours(16, {8}));  // one-byte mode: the byte alone
-    EXPECT_EQ(session.WindowFrom, -7);
-    EXPECT_EQ(session.WindowTo, 8);
-    EXPECT_EQ(session.MarkShift, 0);
+    EXPECT_EQ(mainWindow->hexWindow().WindowFrom, -7);
+    EXPECT_EQ(mainWindow->hexWindow().WindowTo, 8);
+    EXPECT_EQ(mainWindow->hexWindow().MarkShift, 0);
 }
 
 TEST_F(HexTest, TheWindowFitsTheImageAndMarksTheShownByte) {
@@ -109,7 +109,7 @@ TEST_F(HexTest, AnImageSmallerThanTheWindowShowsNothingAndRecordsNoMark) {
     ASSERT_EQ(mainWindow->matchList->rowCount(), 3);
     QTest::mouseClick(mainWindow->matchList->viewport(), Qt::LeftButton, {}, checkBoxOf(1));
     EXPECT_TRUE(mainWindow->matchList->isRowChecked(1));
-    EXPECT_EQ(mainWindow->hexView->Tag, QStringLiteral("12"));
+    EXPECT_EQ(mainWindow->shownHexAddress(), 12);
     EXPECT_EQ(shown(), QString());
     EXPECT_EQ(mainWindow->matches.records[1].Protected, 0);  // the click ended before the recording
     // With one line the window fits and the same click records.
@@ -127,7 +127,7 @@ TEST_F(HexTest, LinesChoiceSetsTheHeightsAndKeepsTheShownWindow) {
     for (const auto& c : choices) {
         setLines(c.item);
         SCOPED_TRACE(c.lines);
-        EXPECT_EQ(session.HexLines, c.lines);
+        EXPECT_EQ(mainWindow->hexLineCount(), c.lines);
         EXPECT_EQ(mainWindow->hexView->height(), c.editor);
         EXPECT_EQ(mainWindow->controlPanel->y(), c.editor);
         EXPECT_EQ(mainWindow->height(), c.window);
@@ -150,15 +150,15 @@ TEST_F(HexTest, LinesChoiceSetsTheHeightsAndKeepsTheShownWindow) {
     const QString window = shown();
     setLines(2);  // three lines from the next row click on
     EXPECT_EQ(shown(), window);
-    mainWindow->overwriteHexDigit('0');  // colouring again, with the mark on the same byte
+    QTest::keyClick(mainWindow->hexView, Qt::Key_0);  // colouring again, with the mark on the same byte
     EXPECT_EQ(pairColours(), expectedColours(16, {8}));
 }
 
-TEST_F(HexTest, NoLinesShowNothingButTheRowClickStillSetsTheTag) {
+TEST_F(HexTest, NoLinesShowNothingButTheRowClickStillSetsTheShownAddress) {
     openWindow(countingBytes(100));
     setLines(0);
     showAddress("20");
-    EXPECT_EQ(mainWindow->hexView->Tag, QStringLiteral("33"));
+    EXPECT_EQ(mainWindow->shownHexAddress(), 33);
     EXPECT_EQ(shown(), QString());
     EXPECT_EQ(mainWindow->hexView->height(), 0);
 }
@@ -171,7 +171,7 @@ TEST_F(HexTest, TheModeChangesTheMarksAtTheNextColouring) {
     EXPECT_EQ(pairColours(), expectedColours(16, {8, 9}));
     setOption(mainWindow->oneByteSearchAction, true);
     EXPECT_EQ(pairColours(), expectedColours(16, {8, 9}));
-    mainWindow->overwriteHexDigit('0');
+    QTest::keyClick(mainWindow->hexView, Qt::Key_0);
     EXPECT_EQ(pairColours(), expectedColours(16, {8}));
 }
 
@@ -191,7 +191,7 @@ TEST_F(HexTest, WhileTheScrollerHasTheFocusARowClickLeavesTheWindowAlone) {
     }
     showAddress("200");
     EXPECT_EQ(shown(), window);
-    EXPECT_EQ(mainWindow->hexView->Tag, QStringLiteral("17"));
+    EXPECT_EQ(mainWindow->shownHexAddress(), 17);
     EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("200"));  // Go To still names the address
     EXPECT_EQ(mainWindow->matchList->rowCount(), 2);
 

@@ -52,10 +52,10 @@ TEST_F(KeysTest, TabReachesTheImageButtonsAfterTheOtherControlsButAClickLeavesTh
 
     // A click on a button keeps the focus, and with it the decimal mode.
     focus(mainWindow->findValueField);
-    ASSERT_FALSE(session.HexDigitsAllowed);
+    ASSERT_FALSE(mainWindow->typingHexDigits());
     QTest::mouseClick(mainWindow->rangeShiftButtons[1], Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), mainWindow->findValueField);
-    EXPECT_FALSE(session.HexDigitsAllowed);
+    EXPECT_FALSE(mainWindow->typingHexDigits());
 }
 
 TEST_F(KeysTest, TheFocusFrameComesAndGoesWithTheFocusAndLeavesThePicturesToThePresses) {
@@ -64,7 +64,7 @@ TEST_F(KeysTest, TheFocusFrameComesAndGoesWithTheFocusAndLeavesThePicturesToTheP
     };
     for (std::size_t i = 0; i < 2; ++i) {
         ImageButton* button = mainWindow->rangeShiftButtons[i];
-        const ButtonPictures& pictures = mainWindow->rangeShiftPictures[i];
+        const ButtonPictures& pictures = button->pictures();
         SCOPED_TRACE(button->accessibleName().toStdString());
         focus(mainWindow->findValueField);
         const QImage atRest = looks(button);
@@ -84,10 +84,10 @@ TEST_F(KeysTest, TheFocusFrameComesAndGoesWithTheFocusAndLeavesThePicturesToTheP
     focus(mainWindow->corruptMenuButton);
     QTest::mousePress(mainWindow->corruptMenuButton, Qt::RightButton);
     EXPECT_TRUE(mainWindow->corruptMenu->isVisible());
-    EXPECT_TRUE(shows(mainWindow->corruptMenuButton, mainWindow->corruptMenuButtonPictures.down));
+    EXPECT_TRUE(shows(mainWindow->corruptMenuButton, mainWindow->corruptMenuButton->pictures().down));
     mainWindow->corruptMenu->hide();
     QTest::mouseRelease(mainWindow->corruptMenuButton, Qt::RightButton);
-    EXPECT_TRUE(shows(mainWindow->corruptMenuButton, mainWindow->corruptMenuButtonPictures.up));
+    EXPECT_TRUE(shows(mainWindow->corruptMenuButton, mainWindow->corruptMenuButton->pictures().up));
 }
 
 TEST_F(KeysTest, SpaceAndReturnOnARangeButtonShiftTheRangeAsAClickDoes) {
@@ -109,7 +109,7 @@ TEST_F(KeysTest, SpaceAndReturnOnARangeButtonShiftTheRangeAsAClickDoes) {
         mainWindow->startField->setText("10");
         mainWindow->endField->setText("20");
         ImageButton* button = mainWindow->rangeShiftButtons[static_cast<std::size_t>(row.index)];
-        const ButtonPictures& pictures = mainWindow->rangeShiftPictures[static_cast<std::size_t>(row.index)];
+        const ButtonPictures& pictures = button->pictures();
         focus(button);
         if (row.key == Qt::Key_Space) {
             // Down while the key is held; the shift comes with the release.
@@ -131,10 +131,10 @@ TEST_F(KeysTest, SpaceHeldWhileTheFocusLeavesLiftsTheButtonWithoutAClick) {
     mainWindow->endField->setText("20");
     focus(mainWindow->rangeShiftButtons[1]);
     QTest::keyPress(mainWindow->rangeShiftButtons[1], Qt::Key_Space);
-    ASSERT_TRUE(shows(mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftPictures[1].down));
+    ASSERT_TRUE(shows(mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftButtons[1]->pictures().down));
     focus(mainWindow->findValueField);
     QTest::keyRelease(mainWindow->findValueField, Qt::Key_Space);
-    EXPECT_TRUE(shows(mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftPictures[1].up));
+    EXPECT_TRUE(shows(mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftButtons[1]->pictures().up));
     EXPECT_EQ(mainWindow->startField->text(), "10");
 }
 
@@ -150,16 +150,16 @@ TEST_F(KeysTest, EveryKeyForAMenuOpensItBelowItsControlWithTheButtonPressedLooki
     };
     MainWindow& f = *mainWindow;
     const Row rows[] = {
-        {"Alt+C in a field", f.startField, Qt::ALT | Qt::Key_C, f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
-        {"Alt+C in the hex window", f.hexView, Qt::ALT | Qt::Key_C, f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
-        {"Space on Corrupt", f.corruptMenuButton, QKeyCombination(Qt::Key_Space), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
-        {"Return on Corrupt", f.corruptMenuButton, QKeyCombination(Qt::Key_Return), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
-        {"F10 on the list", f.matchList, QKeyCombination(Qt::Key_F10), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
-        {"Menu key in a field", f.findValueField, QKeyCombination(Qt::Key_Menu), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
-        {"Shift+F10 on the toggle", f.extraValuePositionToggle, Qt::SHIFT | Qt::Key_F10, f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButtonPictures, f.corruptMenuButton},
-        {"Alt+H in a field", f.replaceValueField, Qt::ALT | Qt::Key_H, f.hexMenu, f.hexMenuButton, &f.hexMenuButtonPictures, f.hexMenuButton},
-        {"Space on Hex Editor", f.hexMenuButton, QKeyCombination(Qt::Key_Space), f.hexMenu, f.hexMenuButton, &f.hexMenuButtonPictures, f.hexMenuButton},
-        {"Return on Hex Editor", f.hexMenuButton, QKeyCombination(Qt::Key_Return), f.hexMenu, f.hexMenuButton, &f.hexMenuButtonPictures, f.hexMenuButton},
+        {"Alt+C in a field", f.startField, Qt::ALT | Qt::Key_C, f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButton->pictures(), f.corruptMenuButton},
+        {"Alt+C in the hex window", f.hexView, Qt::ALT | Qt::Key_C, f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButton->pictures(), f.corruptMenuButton},
+        {"Space on Corrupt", f.corruptMenuButton, QKeyCombination(Qt::Key_Space), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButton->pictures(), f.corruptMenuButton},
+        {"Return on Corrupt", f.corruptMenuButton, QKeyCombination(Qt::Key_Return), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButton->pictures(), f.corruptMenuButton},
+        {"F10 on the list", f.matchList, QKeyCombination(Qt::Key_F10), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButton->pictures(), f.corruptMenuButton},
+        {"Menu key in a field", f.findValueField, QKeyCombination(Qt::Key_Menu), f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButton->pictures(), f.corruptMenuButton},
+        {"Shift+F10 on the toggle", f.extraValuePositionToggle, Qt::SHIFT | Qt::Key_F10, f.corruptMenu, f.corruptMenuButton, &f.corruptMenuButton->pictures(), f.corruptMenuButton},
+        {"Alt+H in a field", f.replaceValueField, Qt::ALT | Qt::Key_H, f.hexMenu, f.hexMenuButton, &f.hexMenuButton->pictures(), f.hexMenuButton},
+        {"Space on Hex Editor", f.hexMenuButton, QKeyCombination(Qt::Key_Space), f.hexMenu, f.hexMenuButton, &f.hexMenuButton->pictures(), f.hexMenuButton},
+        {"Return on Hex Editor", f.hexMenuButton, QKeyCombination(Qt::Key_Return), f.hexMenu, f.hexMenuButton, &f.hexMenuButton->pictures(), f.hexMenuButton},
         {"Menu key on the empty list", f.matchList, QKeyCombination(Qt::Key_Menu), f.matchListMenu, nullptr, nullptr, f.matchList->viewport()},
         {"Shift+F10 on the empty list", f.matchList, Qt::SHIFT | Qt::Key_F10, f.matchListMenu, nullptr, nullptr, f.matchList->viewport()},
     };
@@ -182,7 +182,7 @@ TEST_F(KeysTest, EveryKeyForAMenuOpensItBelowItsControlWithTheButtonPressedLooki
         if (row.button) {
             EXPECT_TRUE(shows(row.button, row.pictures->down));
         }
-        mainWindow->onPointerOverControlPanel();
+        emit mainWindow->controlPanel->pointerOverBackground();
         // The menus hold no key: the focus is back where it was.
         EXPECT_EQ(QApplication::focusWidget(), row.focused);
     }
@@ -225,9 +225,9 @@ TEST_F(KeysTest, AltCThenReturnRunsTheListingCorruptionAndLiftsTheButton) {
     QTest::keyClick(mainWindow->corruptMenu, Qt::Key_Return);
     EXPECT_FALSE(mainWindow->corruptMenu->isVisible());
     EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 3 matches!");
-    EXPECT_EQ(mainWindow->corruptMenuButton->Tag, "1");
+    EXPECT_TRUE(mainWindow->listsMatches());
     EXPECT_EQ(mainWindow->matchList->rowCount(), 3);
-    EXPECT_TRUE(shows(mainWindow->corruptMenuButton, mainWindow->corruptMenuButtonPictures.up));
+    EXPECT_TRUE(shows(mainWindow->corruptMenuButton, mainWindow->corruptMenuButton->pictures().up));
 }
 
 TEST_F(KeysTest, AHeldKeyThatOpenedAMenuChoosesNothingByItsRepeats) {
@@ -242,7 +242,7 @@ TEST_F(KeysTest, AHeldKeyThatOpenedAMenuChoosesNothingByItsRepeats) {
     }
     EXPECT_TRUE(mainWindow->corruptMenu->isVisible());
     EXPECT_EQ(mainWindow->windowTitle(), "Kestrel");
-    EXPECT_TRUE(mainWindow->corruptMenuButton->Tag.isEmpty());
+    EXPECT_FALSE(mainWindow->listsMatches());
     EXPECT_EQ(fileBytes(), countingBytes(0x26));
 }
 
@@ -257,7 +257,7 @@ TEST_F(KeysTest, SpaceOnAListRowChecksItAsAClickOnItsBoxDoesAndTheNextRunSkipsIt
     QTest::keyClick(mainWindow->matchList, Qt::Key_Space);
     EXPECT_TRUE(mainWindow->matchList->isRowChecked(2));
     // The row click ran: the hex window shows the row, the record is protected.
-    EXPECT_EQ(mainWindow->hexView->Tag, QString::number(16 + 2 + 1));
+    EXPECT_EQ(mainWindow->shownHexAddress(), 16 + 2 + 1);
     EXPECT_EQ(mainWindow->matches.records[2].Protected, -1);
     EXPECT_EQ(mainWindow->matches.records[1].Protected, 0);
 
@@ -270,7 +270,7 @@ TEST_F(KeysTest, SpaceOnAListRowChecksItAsAClickOnItsBoxDoesAndTheNextRunSkipsIt
 
     // Space typed nothing that searched the rows or reached another control.
     EXPECT_EQ(mainWindow->matchList->currentRow(), 2);
-    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->corruptAction->trigger();
     EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 3 matches!");
     std::vector<std::uint8_t> expected = imageWithMatches(64, 16, 4);
     for (std::size_t address : {16u, 17u, 19u}) expected[address] = kWritten;
@@ -413,7 +413,7 @@ TEST_F(PasteTest, ADropIntoAFieldWithoutTheFocusFollowsThatFieldsRule) {
     // startField has the focus and the key filter is in hex mode; the drop into
     // the decimal field still takes digits only.
     focus(mainWindow->startField);
-    ASSERT_TRUE(session.HexDigitsAllowed);
+    ASSERT_TRUE(mainWindow->typingHexDigits());
     mainWindow->findValueField->setText("");
     bring(mainWindow->findValueField, Way::Drop, "ab12");
     EXPECT_EQ(mainWindow->findValueField->text(), "12");

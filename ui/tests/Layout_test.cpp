@@ -190,11 +190,11 @@ TEST_F(LayoutTest, PicturesHaveTheirSizesAndEveryButtonShowsItsUpPictureAfterThe
         QSize size;
     };
     const Row rows[] = {
-        {"hexMenuButton", mainWindow->hexMenuButton, mainWindow->hexMenuButtonPictures, {285, 18}},
-        {"corruptMenuButton", mainWindow->corruptMenuButton, mainWindow->corruptMenuButtonPictures, {105, 24}},
-        {"rangeShiftButtons[0]", mainWindow->rangeShiftButtons[0], mainWindow->rangeShiftPictures[0], {40, 24}},
-        {"rangeShiftButtons[1]", mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftPictures[1], {40, 24}},
-        {"helpButton", mainWindow->helpButton, mainWindow->helpPictures, {24, 24}},
+        {"hexMenuButton", mainWindow->hexMenuButton, mainWindow->hexMenuButton->pictures(), {285, 18}},
+        {"corruptMenuButton", mainWindow->corruptMenuButton, mainWindow->corruptMenuButton->pictures(), {105, 24}},
+        {"rangeShiftButtons[0]", mainWindow->rangeShiftButtons[0], mainWindow->rangeShiftButtons[0]->pictures(), {40, 24}},
+        {"rangeShiftButtons[1]", mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftButtons[1]->pictures(), {40, 24}},
+        {"helpButton", mainWindow->helpButton, mainWindow->helpButton->pictures(), {24, 24}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -206,7 +206,7 @@ TEST_F(LayoutTest, PicturesHaveTheirSizesAndEveryButtonShowsItsUpPictureAfterThe
         EXPECT_EQ(row.button->focusPolicy(), Qt::TabFocus);
     }
     // Minus and plus are different faces.
-    EXPECT_NE(mainWindow->rangeShiftPictures[0].up.toImage(), mainWindow->rangeShiftPictures[1].up.toImage());
+    EXPECT_NE(mainWindow->rangeShiftButtons[0]->pictures().up.toImage(), mainWindow->rangeShiftButtons[1]->pictures().up.toImage());
 }
 
 TEST_F(LayoutTest, FocusStartsOnTheHexEditorAndTabFollowsTheLaidOutOrder) {
@@ -297,8 +297,8 @@ TEST_F(LayoutTest, AnyButtonPressOnTheMenuButtonsShowsTheDownPictureAndOpensTheM
         QMenu* menu;
     };
     const Row rows[] = {
-        {"corruptMenuButton", mainWindow->corruptMenuButton, mainWindow->corruptMenuButtonPictures, mainWindow->corruptMenu},
-        {"hexMenuButton", mainWindow->hexMenuButton, mainWindow->hexMenuButtonPictures, mainWindow->hexMenu},
+        {"corruptMenuButton", mainWindow->corruptMenuButton, mainWindow->corruptMenuButton->pictures(), mainWindow->corruptMenu},
+        {"hexMenuButton", mainWindow->hexMenuButton, mainWindow->hexMenuButton->pictures(), mainWindow->hexMenu},
     };
     for (const Row& row : rows) {
         for (const Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
@@ -328,13 +328,13 @@ TEST_F(LayoutTest, AClickOnTheCorruptButtonStartsNoRun) {
     EXPECT_EQ(fileBytes(), countingBytes(64));
     EXPECT_EQ(mainWindow->windowTitle(), "Kestrel");
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_TRUE(mainWindow->corruptMenuButton->Tag.isEmpty());
+    EXPECT_FALSE(mainWindow->listsMatches());
 }
 
 TEST_F(LayoutTest, AClickOnTheHexEditorButtonSavesNothing) {
     mainWindow->chooseHexLineCount(1);
     platform.answers.push_back("10");
-    mainWindow->chooseHexMenuItem(1);  // Go To 10: the hex window around it
+    mainWindow->goToAction->trigger();  // Go To 10: the hex window around it
     mainWindow->hexView->setFocus();
     mainWindow->hexView->setCursorPosition(0);
     QTest::keyClicks(mainWindow->hexView, "EE");  // an edit, not saved
@@ -348,32 +348,31 @@ TEST_F(LayoutTest, AClickOnTheHexEditorButtonSavesNothing) {
 
 TEST_F(LayoutTest, ARangeButtonIsDownUntilItsPressEndsWherebyThePointerMayBeElsewhere) {
     QTest::mousePress(mainWindow->rangeShiftButtons[1], Qt::LeftButton);
-    EXPECT_TRUE(showsPicture(mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftPictures[1].down));
-    EXPECT_TRUE(showsPicture(mainWindow->rangeShiftButtons[0], mainWindow->rangeShiftPictures[0].up));
+    EXPECT_TRUE(showsPicture(mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftButtons[1]->pictures().down));
+    EXPECT_TRUE(showsPicture(mainWindow->rangeShiftButtons[0], mainWindow->rangeShiftButtons[0]->pictures().up));
     // Released outside the button: no click, but the up picture returns.
     QTest::mouseRelease(mainWindow->rangeShiftButtons[1], Qt::LeftButton, {}, QPoint(-30, -30));
-    EXPECT_TRUE(showsPicture(mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftPictures[1].up));
+    EXPECT_TRUE(showsPicture(mainWindow->rangeShiftButtons[1], mainWindow->rangeShiftButtons[1]->pictures().up));
 }
 
 TEST_F(LayoutTest, OnlyTheBareFrameResetsThePictures) {
-    mainWindow->onCorruptMenuButtonPressed();
-    mainWindow->corruptMenu->hide();
-    mainWindow->onRangeShiftButtonPressed(0);
-    mainWindow->onHelpButtonPressed();
+    mainWindow->corruptMenuButton->showDown();
+    mainWindow->rangeShiftButtons[0]->showDown();
+    mainWindow->helpButton->showDown();
 
     // Over a label the pointer is over a control, not the frame.
     QTest::mouseMove(mainWindow->startCaption, mainWindow->startCaption->rect().center());
-    EXPECT_TRUE(showsPicture(mainWindow->corruptMenuButton, mainWindow->corruptMenuButtonPictures.down));
+    EXPECT_TRUE(showsPicture(mainWindow->corruptMenuButton, mainWindow->corruptMenuButton->pictures().down));
 
     QTest::mouseMove(mainWindow->controlPanel, bareFramePoint());
-    EXPECT_TRUE(showsPicture(mainWindow->corruptMenuButton, mainWindow->corruptMenuButtonPictures.up));
-    EXPECT_TRUE(showsPicture(mainWindow->rangeShiftButtons[0], mainWindow->rangeShiftPictures[0].up));
+    EXPECT_TRUE(showsPicture(mainWindow->corruptMenuButton, mainWindow->corruptMenuButton->pictures().up));
+    EXPECT_TRUE(showsPicture(mainWindow->rangeShiftButtons[0], mainWindow->rangeShiftButtons[0]->pictures().up));
     // The help button keeps its picture: only its own release lifts it.
-    EXPECT_TRUE(showsPicture(mainWindow->helpButton, mainWindow->helpPictures.down));
+    EXPECT_TRUE(showsPicture(mainWindow->helpButton, mainWindow->helpButton->pictures().down));
 }
 
 TEST_F(LayoutTest, TheHelpButtonSaysThereIsNoHelpYet) {
-    mainWindow->showHelp();
+    mainWindow->helpButton->pressByKey();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, "No help yet!");
     EXPECT_EQ(platform.messages[0].title, "");

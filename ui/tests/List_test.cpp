@@ -63,8 +63,8 @@ TEST_F(ListTest, FirstPageAfterARunShowsElevenUncheckedRowsAndTheThumbAtTheTop) 
 
 TEST_F(ListTest, TwoByteModeShowsTheWholeValue) {
     listMatches(3);
-    mainWindow->chooseRunOption(0);  // two-byte mode from the next page draw on
-    mainWindow->chooseMatchListMenuItem(1);
+    mainWindow->oneByteSearchAction->trigger();  // two-byte mode from the next page draw on
+    mainWindow->updateCheckmarksAction->trigger();
     EXPECT_EQ(rows(), QStringList({"$000010 = 66($0042)", "$000011 = 66($0042)", "$000012 = 66($0042)"}));
 }
 
@@ -87,7 +87,7 @@ TEST_F(ListTest, DraggingTheThumbPagesAndStaysInsideTheScroller) {
 
 TEST_F(ListTest, OtherButtonsOnTheScrollerChangeNothing) {
     listMatches(40);
-    mainWindow->onPageScrollerPressed(1, 10);
+    emit mainWindow->pageScroller->pressed(1, 10);
     mainWindow->matches.ReverseSelection();
     const QStringList before = rows();
     QTest::mousePress(mainWindow->pageScroller, Qt::RightButton, {}, QPoint(5, pixelOf(25)));
@@ -125,11 +125,11 @@ TEST_F(ListTest, ArrowsPageByTenAndStopAtBothEnds) {
 
 TEST_F(ListTest, PagedRowsShowUncheckedUntilTheMarksAreAppliedAgain) {
     listMatches(40);
-    mainWindow->chooseMatchListMenuItem(0);  // every record protected, the marks shown
+    mainWindow->reverseSelectionAction->trigger();  // every record protected, the marks shown
     EXPECT_EQ(checks(), QList<bool>(11, true));
     mainWindow->pageArrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(checks(), QList<bool>(11, false));
-    mainWindow->chooseMatchListMenuItem(1);
+    mainWindow->updateCheckmarksAction->trigger();
     EXPECT_EQ(checks(), QList<bool>(11, true));
     // The scroller's press pages, its release shows the marks.
     mainWindow->matches.SetProtection(29, 0);
@@ -146,12 +146,12 @@ TEST_F(ListTest, ReverseTwiceGivesEveryRecordItsFlagBack) {
     mainWindow->matches.SetProtection(1, -1);
     mainWindow->matches.SetProtection(3, -1);
     const auto before = mainWindow->matches.records;
-    mainWindow->chooseMatchListMenuItem(0);
+    mainWindow->reverseSelectionAction->trigger();
     // The empty records are turned too; only the real ones have rows.
     EXPECT_EQ(mainWindow->matches.records[11].Protected, -1);
     EXPECT_EQ(mainWindow->matches.records[1].Protected, 0);
     EXPECT_EQ(checks(), QList<bool>({true, false, true, false, true}));
-    mainWindow->chooseMatchListMenuItem(0);
+    mainWindow->reverseSelectionAction->trigger();
     EXPECT_EQ(mainWindow->matches.records, before);
     EXPECT_EQ(checks(), QList<bool>({false, true, false, true, false}));
 }
@@ -189,8 +189,8 @@ TEST_F(ListTest, BeforeTheFirstRunTheScrollerShowsNoRows) {
         EXPECT_EQ(mainWindow->matchList->rowCount(), 0);
     }
     EXPECT_GT(mainWindow->matchListTop, 11);
-    mainWindow->chooseMatchListMenuItem(0);
-    mainWindow->chooseMatchListMenuItem(1);
+    mainWindow->reverseSelectionAction->trigger();
+    mainWindow->updateCheckmarksAction->trigger();
     EXPECT_EQ(mainWindow->matchList->rowCount(), 0);
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -199,7 +199,7 @@ TEST_F(ListTest, ARunWithoutMatchesListsNothingAnywhere) {
     listMatches(0);
     EXPECT_DOUBLE_EQ(mainWindow->pageScrollerScaleHeight(), 1.0);
     for (double y : {0.0, 1.0, 500.0}) {
-        mainWindow->drawMatchPage(1, y);
+        emit mainWindow->pageScroller->moved(1, y);
         EXPECT_EQ(mainWindow->matchList->rowCount(), 0);
     }
 }
@@ -230,10 +230,10 @@ TEST_F(ListTest, ARowClickWhileTheScrollerHasTheFocusSkipsTheHexWindowButRecords
     ASSERT_TRUE(mainWindow->pageScrollerHasFocus);
     mainWindow->matchList->setCurrentRow(1);
     mainWindow->matchList->setRowChecked(1, true);
-    mainWindow->onMatchRowClicked();
+    emit mainWindow->matchList->rowClicked();
     EXPECT_EQ(mainWindow->matches.records[1].Protected, -1);
     EXPECT_TRUE(mainWindow->hexView->toPlainText().isEmpty());
-    EXPECT_TRUE(mainWindow->hexView->Tag.isEmpty());
+    EXPECT_FALSE(mainWindow->shownHexAddress());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ inline void listingRun(MainWindow& mainWindow, const QString& start = QStringLit
     mainWindow.endField->setText(end);
     mainWindow.findValueField->setText(QString::number(kSought));
     mainWindow.replaceValueField->setText(QString::number(kWritten));
-    mainWindow.chooseCorruptMenuItem(0);
+    mainWindow.corruptAction->trigger();
 }
 
 // "$0000xx = 66($42)", the row of a replacement at address.

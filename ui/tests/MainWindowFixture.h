@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MainWindow.h"
+#include "PanelFrame.h"
 #include "Session.h"
 #include "RecordingPlatform.h"
 #include "TempDir.h"
@@ -30,7 +31,6 @@ protected:
         session.image.FileTail = chosen.FileTail;
 
         // What Main sets before any window exists.
-        session.HexDigitsAllowed = true;
         session.SetHexColours();
 
         mainWindow = std::make_unique<MainWindow>(session);

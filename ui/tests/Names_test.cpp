@@ -99,7 +99,7 @@ TEST_F(NamesTest, ImageButtonsAreButtonsThatAReaderCanPress) {
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(f.corruptMenu->isVisible());
-    EXPECT_EQ(f.corruptMenuButton->picture().toImage(), f.corruptMenuButtonPictures.down.toImage());
+    EXPECT_EQ(f.corruptMenuButton->picture().toImage(), f.corruptMenuButton->pictures().down.toImage());
     f.corruptMenu->hide();
 
     // And a range button shifts the range, and comes back up.
@@ -109,7 +109,7 @@ TEST_F(NamesTest, ImageButtonsAreButtonsThatAReaderCanPress) {
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(f.startField->text(), "20");
-    EXPECT_EQ(f.rangeShiftButtons[1]->picture().toImage(), f.rangeShiftPictures[1].up.toImage());
+    EXPECT_EQ(f.rangeShiftButtons[1]->picture().toImage(), f.rangeShiftButtons[1]->pictures().up.toImage());
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ protected:
         setOption(mainWindow->oneByteSearchAction, false);  // two-byte mode: every field in the active look
         mainWindow->chooseHexLineCount(1);
         mainWindow->matchList->setCurrentRow(1);
-        mainWindow->onMatchRowClicked();
+        emit mainWindow->matchList->rowClicked();
         mainWindow->extraValueField->setText("4660");
         mainWindow->matchList->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
@@ -164,7 +164,7 @@ protected:
         controls.push_back({"matchList", list,
                             [this, rows](bool with) {
                                 if (with)
-                                    mainWindow->drawMatchPage(1, 0);
+                                    emit mainWindow->pageScroller->moved(1, 0);
                                 else
                                     mainWindow->matchList->removeAllRows();
                                 ASSERT_EQ(mainWindow->matchList->rowCount(), with ? rows : 0);

@@ -80,7 +80,6 @@ int main(int argc, char** argv) {
     const ChosenPath chosen = SplitChosenPath(folder.path().toStdString(), "SAMPLE.SMC");
     session.image.FileStem = chosen.FileStem;
     session.image.FileTail = chosen.FileTail;
-    session.HexDigitsAllowed = true;
     session.SetHexColours();
 
     MainWindow mainWindow(session);
@@ -100,10 +99,10 @@ int main(int argc, char** argv) {
     const std::vector<Shot> shots = {
         {"main-window.png",
          [](MainWindow& window) {
-             window.chooseRunOption(0);  // one-byte mode: search 41, write 42 upwards
-             window.chooseCorruptMenuItem(0);
+             window.oneByteSearchAction->trigger();  // one-byte mode: search 41, write 42 upwards
+             window.corruptAction->trigger();
              window.matchList->setCurrentRow(2);
-             window.onMatchRowClicked();
+             emit window.matchList->rowClicked();
              QTest::qWait(50);
              return WindowWithPopups(window, {});
          }},
@@ -126,7 +125,7 @@ int main(int argc, char** argv) {
          [](MainWindow& window) {
              // A page further down, some rows protected by their check
              // boxes, and the last one clicked shown in the hex window.
-             window.chooseCorruptMenuItem(0);
+             window.corruptAction->trigger();
              const QPoint thumb(window.pageScroller->width() / 2, window.pageScroller->height() * 2 / 5);
              QTest::mousePress(window.pageScroller, Qt::LeftButton, {}, thumb);
              QTest::mouseRelease(window.pageScroller, Qt::LeftButton, {}, thumb);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "ButtonCode.h"
+#include "FocusMove.h"
 
 namespace kestrel {
 
@@ -80,7 +81,7 @@ void DrawnScroller::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     // A menu or a dialog opening over the window takes the keyboard only for
     // a while: the scroller stays the control that holds the window's focus.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
+    if (!IsFocusMove(*event)) return;
     emit focusLost();
 }
 

@@ -16,6 +16,24 @@ ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {
     InstallImageButtonAccessibility();
 }
 
+void ImageButton::setPictures(const ButtonPictures& pictures) {
+    pictures_ = pictures;
+    hasPictures_ = true;
+}
+
+void ImageButton::showUp() {
+    if (hasPictures_) setPicture(pictures_.up);
+}
+
+void ImageButton::showDown() {
+    if (hasPictures_) setPicture(pictures_.down);
+}
+
+void ImageButton::releaseByKey() {
+    if (!staysDownAfterKeyPress_) showUp();
+    emit keyReleased();
+}
+
 void ImageButton::setPicture(const QPixmap& picture) {
     // The pointer crossing the window puts the up pictures back many times a
     // second; only a change is worth a repaint.
@@ -42,6 +60,7 @@ void ImageButton::paintEvent(QPaintEvent*) {
 void ImageButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) leftHeld_ = true;
     event->accept();
+    showDown();
     emit pressed(event->button());
 }
 
@@ -49,6 +68,7 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     const bool click = event->button() == Qt::LeftButton && leftHeld_ && rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton) leftHeld_ = false;
+    showUp();
     emit released(event->button());
     if (click) emit clicked();
 }
@@ -57,8 +77,9 @@ void ImageButton::pressByKey() {
     // A press may open a menu or end the process; what is left of the
     // button afterwards is asked again before each step.
     QPointer<ImageButton> alive(this);
+    showDown();
     emit keyPressed();
-    if (alive) emit keyReleased();
+    if (alive) releaseByKey();
     if (alive) emit clicked();
 }
 
@@ -68,6 +89,7 @@ void ImageButton::keyPressEvent(QKeyEvent* event) {
         // Held down, the key repeats: one press is all it makes.
         if (!event->isAutoRepeat() && !spaceHeld_) {
             spaceHeld_ = true;
+            showDown();
             emit keyPressed();
         }
         event->accept();
@@ -87,7 +109,7 @@ void ImageButton::keyReleaseEvent(QKeyEvent* event) {
         spaceHeld_ = false;
         event->accept();
         QPointer<ImageButton> alive(this);
-        emit keyReleased();
+        releaseByKey();
         if (alive) emit clicked();
         return;
     }
@@ -106,7 +128,7 @@ void ImageButton::focusOutEvent(QFocusEvent* event) {
     // click, as a mouse press released off the button does.
     if (spaceHeld_) {
         spaceHeld_ = false;
-        emit keyReleased();
+        releaseByKey();
     }
 }
 

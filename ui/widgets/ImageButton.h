@@ -1,7 +1,8 @@
 #pragma once
-// A borderless picture button: it shows whichever picture it was last given,
-// at the picture's own size, and reports presses and releases with the mouse
-// button, and clicks (a left press released over it).
+// A borderless picture button with an up and a pressed picture, each shown at
+// its own size. A press of any mouse button, or of Space or Return, shows the
+// pressed picture until its release; the button reports presses and releases
+// with the mouse button, and clicks (a left press released over it).
 //
 // From the keyboard it is a button like any other: Tab reaches it (a click
 // never moves the focus onto it), a dotted ring inside the picture shows that
@@ -9,10 +10,14 @@
 // press and its release and clicks on the release; Return does all three at
 // once. Screen readers find it as a button under its accessible name.
 #include <QPixmap>
-#include <QString>
 #include <QWidget>
 
 namespace kestrel {
+
+struct ButtonPictures {
+    QPixmap up;
+    QPixmap down;
+};
 
 class ImageButton : public QWidget {
     Q_OBJECT
@@ -20,16 +25,22 @@ class ImageButton : public QWidget {
 public:
     explicit ImageButton(QWidget* parent = nullptr);
 
-    void setPicture(const QPixmap& picture);
+    // The button keeps showing what it showed (nothing, at first) until a
+    // press or showUp.
+    void setPictures(const ButtonPictures& pictures);
+    const ButtonPictures& pictures() const { return pictures_; }
+    void showUp();
+    void showDown();
+    // A button whose press opens a menu stays down after its key is released:
+    // the menu has the keyboard by then, and the window lifts the button once
+    // the menu is done with.
+    void setStaysDownAfterKeyPress(bool staysDown) { staysDownAfterKeyPress_ = staysDown; }
+
     const QPixmap& picture() const { return picture_; }
 
     // A press by keyboard, as Return gives it; a screen reader's press
     // action runs it too.
     void pressByKey();
-
-    // A free text the window keeps with the button (the corrupt button's
-    // listing flag).
-    QString Tag;
 
 signals:
     void pressed(Qt::MouseButton button);
@@ -48,6 +59,13 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void setPicture(const QPixmap& picture);
+    // The key's release: up again, unless a menu holds the press.
+    void releaseByKey();
+
+    ButtonPictures pictures_;
+    bool hasPictures_ = false;
+    bool staysDownAfterKeyPress_ = false;
     QPixmap picture_;
     bool leftHeld_ = false;
     bool spaceHeld_ = false;

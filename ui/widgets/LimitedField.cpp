@@ -2,9 +2,12 @@
 
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QValidator>
 #include <algorithm>
 #include <utility>
+
+#include "FocusMove.h"
 
 namespace kestrel {
 namespace {
@@ -81,9 +84,16 @@ void LimitedField::setCharacterRule(CharacterRule rule) { rule_ = std::move(rule
 void LimitedField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     focusedByClick_ = event->reason() == Qt::MouseFocusReason;
+    if (IsFocusMove(*event)) emit focusGained();
 }
 
 void LimitedField::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        // What the press starts (a dialog) may take the field away.
+        const QPointer<LimitedField> alive(this);
+        emit rightButtonPressed();
+        if (!alive) return;
+    }
     keptStart_ = -1;
     if (focusedByClick_ && event->button() == Qt::LeftButton && hasSelectedText()) {
         keptStart_ = selectionStart();

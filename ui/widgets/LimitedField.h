@@ -32,6 +32,13 @@ public:
 
     void setCharacterRule(CharacterRule rule);
 
+signals:
+    // The focus moved here from another control; the window's reactivation
+    // and a closed menu or dialog giving the focus back do not count.
+    void focusGained();
+    // Told before the field itself handles the press.
+    void rightButtonPressed();
+
 protected:
     // The click that gives the field the focus keeps the selection its focus
     // handler made (the whole text, so that the first digit typed replaces

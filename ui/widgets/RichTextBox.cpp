@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <cmath>
 
+#include "FocusMove.h"
+
 namespace kestrel {
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) { setAcceptRichText(false); }
@@ -98,6 +100,11 @@ void RichTextBox::fitHexFont() {
     if (font != this->font()) setFont(font);
     document()->setDefaultFont(font);
     fitting_ = false;
+}
+
+void RichTextBox::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    if (IsFocusMove(*event)) emit focusGained();
 }
 
 void RichTextBox::changeEvent(QEvent* event) {

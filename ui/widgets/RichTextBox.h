@@ -1,6 +1,6 @@
 #pragma once
-// A rich-text box with a Tag string: the visible hex window hexView and the
-// hidden hexColouring in which its coloured text is built.
+// A rich-text box: the visible hex view and the hidden box in which its
+// coloured text is built.
 //
 // setBoxText is the one way Kestrel sets the plain text, and each call tells
 // boxTextSet (colourHexText); the recolouring inside that handler uses
@@ -15,7 +15,6 @@ class RichTextBox : public QTextEdit {
     Q_OBJECT
 public:
     explicit RichTextBox(QWidget* parent = nullptr);
-    QString Tag;
 
     void setBoxText(const QString& text);
     QString boxText() const { return toPlainText(); }
@@ -40,8 +39,11 @@ public:
 
 signals:
     void boxTextSet();
+    // The focus moved here from another control (FocusMove.h).
+    void focusGained();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;

@@ -166,13 +166,13 @@ TEST_F(RunLogReplay, AListingRunWithTwoProtectedRows) {
     setOption(mainWindow->oneByteSearchAction, false);
     setOption(mainWindow->increaseEndResultsAction, true);
     setFields("8", "100", "4660", "22136", "0");
-    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->corruptAction->trigger();
     ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - 8 matches!");
     expectLastRunMadeAgain();
 
     clickCheckBox(1);  // $20
     clickCheckBox(3);  // $40
-    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->corruptAction->trigger();
     ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - 6 matches!");
     const Bytes ran = fileBytes();
     EXPECT_EQ(ran[0x20], 0x34) << "a protected row is left alone";
@@ -182,7 +182,7 @@ TEST_F(RunLogReplay, AListingRunWithTwoProtectedRows) {
 
     // A run without a list honours the marks as well.
     clickCheckBox(0);  // $10
-    mainWindow->chooseCorruptMenuItem(1);
+    mainWindow->corruptWithoutListAction->trigger();
     ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - 7 matches!");
     EXPECT_EQ(fileBytes()[0x10], 0x34);
     const std::string noList = expectLastRunMadeAgain();
@@ -196,20 +196,20 @@ TEST_F(RunLogReplay, SearchRunsWithEveryOption) {
         bool before;
         bool oneByte;
         bool increase;
-        int menuItem;  // 0 "&Corrupt", 1 "....Corrupt (no list)"
+        bool listing;  // "&Corrupt", or "....Corrupt (no list)"
         const char* change = "4660";
         const char* to = "22136";
     };
     const Case cases[] = {
-        {"a run without a list", "0", false, false, true, 1},
-        {"one byte before the match", "86", true, false, true, 0},
-        {"two bytes before the match", "342", true, false, false, 0},
-        {"one byte after the match", "86", false, false, true, 1},
-        {"one-byte search, every value the same", "0", false, true, false, 0},
+        {"a run without a list", "0", false, false, true, false},
+        {"one byte before the match", "86", true, false, true, true},
+        {"two bytes before the match", "342", true, false, false, true},
+        {"one byte after the match", "86", false, false, true, false},
+        {"one-byte search, every value the same", "0", false, true, false, true},
         // The window keeps the last four hex digits: 4660, 22136 and 342.
-        {"values past a pair", "65878", true, false, true, 0, "70196", "87672"},
+        {"values past a pair", "65878", true, false, true, true, "70196", "87672"},
         // And with one byte, the last two: 34 and 2C.
-        {"one-byte values past a byte", "0", false, true, true, 0, "308", "300"},
+        {"one-byte values past a byte", "0", false, true, true, true, "308", "300"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,7 +218,7 @@ TEST_F(RunLogReplay, SearchRunsWithEveryOption) {
         if ((mainWindow->extraValuePositionToggle->value() != 0) != c.before) QTest::mouseClick(mainWindow->extraValuePositionToggle, Qt::LeftButton);
         ASSERT_EQ(mainWindow->extraValuePositionToggle->value() != 0, c.before);
         setFields("2", "1F0", c.change, c.to, c.value);
-        mainWindow->chooseCorruptMenuItem(c.menuItem);
+        (c.listing ? mainWindow->corruptAction : mainWindow->corruptWithoutListAction)->trigger();
         const std::string command = expectLastRunMadeAgain();
         EXPECT_EQ(command.find(" --wrap-values "), std::string::npos) << command;
         EXPECT_EQ(command.find(" --before ") != std::string::npos, c.before) << command;
@@ -246,7 +246,7 @@ TEST_F(RunLogReplay, PatternRunsInBothModes) {
         mainWindow->choosePattern(c.pattern);
         setOption(mainWindow->oneByteSearchAction, c.oneByte);
         setFields(c.start, c.end, "4660", "22136", "0");
-        mainWindow->chooseCorruptMenuItem(0);
+        mainWindow->corruptAction->trigger();
         ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - Pattern Completed!");
         const std::string command = expectLastRunMadeAgain();
         const bool draws = c.pattern <= 2;
@@ -268,12 +268,12 @@ TEST_F(RunLogReplay, ManyProtectedRowsGoThroughAnAddressFile) {
     Bytes many = original;
     for (std::size_t at = 0x100; at < 0x100 + 2 * (InlineProtectLimit + 8); at += 2) many[at] = 0xFF;
     writeBytes(workingFile, many);
-    mainWindow->chooseCorruptMenuItem(7);  // "&Save": the file becomes the base image
-    mainWindow->chooseCorruptMenuItem(0);
-    mainWindow->chooseMatchListMenuItem(0);  // every row protected
+    mainWindow->adoptFileContentAction->trigger();  // "&Save": the file becomes the base image
+    mainWindow->corruptAction->trigger();
+    mainWindow->reverseSelectionAction->trigger();  // every row protected
     clickCheckBox(0);
     clickCheckBox(1);
-    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->corruptAction->trigger();
     const std::string command = records().back().command;
     const std::size_t at = command.find(" --protect @");
     ASSERT_NE(at, std::string::npos) << command;
@@ -284,27 +284,27 @@ TEST_F(RunLogReplay, ManyProtectedRowsGoThroughAnAddressFile) {
 
 TEST_F(RunLogReplay, TheBaseImageIsDigestedOncePerImage) {
     setFields("8", "100", "4660", "22136", "0");
-    mainWindow->chooseCorruptMenuItem(0);
-    mainWindow->chooseCorruptMenuItem(1);
+    mainWindow->corruptAction->trigger();
+    mainWindow->corruptWithoutListAction->trigger();
     EXPECT_EQ(mainWindow->runRecorder.digestsTaken(), 1);
 
     // "&Save" adopts the run's output: later records name its digest.
-    mainWindow->chooseCorruptMenuItem(7);
+    mainWindow->adoptFileContentAction->trigger();
     setFields("8", "100", "22136", "4660", "0");
-    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->corruptAction->trigger();
     EXPECT_EQ(mainWindow->runRecorder.digestsTaken(), 2);
     expectLastRunMadeAgain();
 
     // So does a saved hex edit.
     mainWindow->chooseHexLineCount(1);  // one line
     platform.answers.push_back("90");
-    mainWindow->chooseHexMenuItem(1);  // Go To
+    mainWindow->goToAction->trigger();  // Go To
     mainWindow->hexView->setCursorPosition(14);  // the shown byte
     mainWindow->hexView->setFocus();
     QTest::keyClicks(mainWindow->hexView, "AB");
-    mainWindow->chooseHexMenuItem(0);
+    mainWindow->saveHexChangesAction->trigger();
     ASSERT_EQ(session.image.RomImage(0x90 + 1), 0xAB);
-    mainWindow->chooseCorruptMenuItem(0);
+    mainWindow->corruptAction->trigger();
     EXPECT_EQ(mainWindow->runRecorder.digestsTaken(), 3);
     expectLastRunMadeAgain();
 }
@@ -325,11 +325,11 @@ TEST_F(RunLogReplay, ALogThatCannotBeWrittenChangesNothingAboutTheRun) {
         c.block();
         mainWindow->choosePattern(0);
         setFields("8", "100", "4660", "22136", "0");
-        mainWindow->chooseCorruptMenuItem(0);
+        mainWindow->corruptAction->trigger();
         EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - 8 matches!");
         EXPECT_NE(fileBytes(), original);
         mainWindow->choosePattern(4);
-        mainWindow->chooseCorruptMenuItem(1);
+        mainWindow->corruptWithoutListAction->trigger();
         EXPECT_EQ(mainWindow->windowTitle(), "Kestrel - Pattern Completed!");
         EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
         EXPECT_FALSE(platform.ended);

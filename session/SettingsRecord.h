@@ -8,7 +8,7 @@ namespace kestrel {
 
 struct SettingsRecord {
     std::uint8_t oneByteSearch = 0;      // 1 when "&1-Byte Search" is checked
-    std::uint8_t pattern = 0;            // PatternIndex
+    std::uint8_t pattern = 0;            // the chosen pattern's index, 0 "<None>"
     std::uint8_t increaseInverted = 0;   // 1 when "&Increase End Results" is NOT checked
     std::uint8_t extraPosition = 0;      // extraValuePositionToggle's value
     std::uint8_t hexLines = 0;
