@@ -51,6 +51,14 @@ void CheckValueFits(const BatchOptions& o) {
                              "; --wrap-values takes it as the window does");
 }
 
+// An intensity thins out a pattern; a checksum fix needs to know the system.
+void CheckIntensityAndProfile(const BatchOptions& o) {
+    if (o.intensity.kind != IntensityKind::EveryByte && !o.pattern)
+        throw UsageError(std::string(o.intensity.kind == IntensityKind::EveryNth ? "--every" : "--one-in") +
+                         " needs --pattern");
+    if (o.profile.fixChecksums && !o.profile.on()) throw UsageError("--fix-checksums needs --profile");
+}
+
 std::uint64_t SeedNumber(const std::string& text) {
     std::uint64_t seed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
@@ -87,6 +95,10 @@ enum Code : int {
     List,
     WrapValues,
     Force,
+    Every,
+    OneIn,
+    Profile,
+    FixChecksums,
 };
 
 constexpr option LongOptions[] = {
@@ -104,6 +116,13 @@ constexpr option LongOptions[] = {
     {"list", no_argument, nullptr, List},
     {"wrap-values", no_argument, nullptr, WrapValues},
     {"force", no_argument, nullptr, Force},
+    {"every", required_argument, nullptr, Every},
+    {"one-in", required_argument, nullptr, OneIn},
+    // "--one", --one-byte shortened, was unambiguous before --one-in came
+    // and stays --one-byte: an exact name wins over shortenings.
+    {"one", no_argument, nullptr, OneByte},
+    {"profile", required_argument, nullptr, Profile},
+    {"fix-checksums", no_argument, nullptr, FixChecksums},
     {"output", required_argument, nullptr, Output},
     {"help", no_argument, nullptr, Help},
     {"version", no_argument, nullptr, Version},
@@ -180,6 +199,10 @@ BatchOptions ParseOptions(const std::vector<std::string>& arguments) {
             case List: o.list = true; break;
             case WrapValues: o.wrapValues = true; break;
             case Force: o.force = true; break;
+            case Every: o.intensity = IntensityFrom("--every", value); break;
+            case OneIn: o.intensity = IntensityFrom("--one-in", value); break;
+            case Profile: ReadProfileName(o.profile, value); break;
+            case FixChecksums: o.profile.fixChecksums = true; break;
             case Output: o.output = value; break;
             case Help: o.help = true; break;
             case Version: o.version = true; break;
@@ -198,6 +221,7 @@ BatchOptions ParseOptions(const std::vector<std::string>& arguments) {
     if (o.help || o.version) return o;
     if (refusal) std::rethrow_exception(refusal);
     CheckValueFits(o);
+    CheckIntensityAndProfile(o);
     if (positional.empty()) throw UsageError("no INPUT file given");
     if (positional.size() > 1) throw UsageError("more than one INPUT file given: " + Quoted(positional[1]));
     o.input = positional.front();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PatternRun.h"
+#include "ProfileOption.h"
 
 namespace kestrel::batch {
 
@@ -42,6 +43,10 @@ struct BatchOptions {
     std::optional<Pattern> pattern;
     std::optional<std::uint64_t> seed;
     std::vector<std::int32_t> protect;
+    // How many of a pattern's positions it writes, and the system profile:
+    // off (every byte, none) unless asked for.
+    Intensity intensity;
+    ProfileOption profile;
 };
 
 // Reads the arguments after the program's name, as getopt_long does: options

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "AddressRange.h"
+#include "ChosenPatternRun.h"
+#include "HeaderChecksums.h"
 #include "HexText.h"
 #include "MatchRow.h"
 #include "MatchTable.h"
@@ -13,11 +15,18 @@ namespace kestrel::batch {
 
 namespace {
 
-// The exclusion list a previous listing run leaves when these rows are checked.
-ExclusionList ExclusionsFor(const std::vector<std::int32_t>& protectedAddresses) {
+// The exclusion list a previous listing run leaves when these rows are
+// checked, and with a profile every occurrence that would write a header
+// byte: those beginning in a region, or in two-byte mode just before one.
+ExclusionList ExclusionsFor(const std::vector<std::int32_t>& protectedAddresses,
+                            const std::vector<ByteRegion>& leftAlone, bool oneByte) {
     MatchTable previous;
     previous.records.clear();
     for (std::int32_t address : protectedAddresses) previous.records.push_back(MatchRecord{address, 0, True});
+    for (const ByteRegion& region : leftAlone)
+        for (std::int64_t address = std::max<std::int64_t>(region.first - (oneByte ? 0 : 1), 0); address <= region.last;
+             ++address)
+            previous.records.push_back(MatchRecord{static_cast<std::int32_t>(address), 0, True});
     return previous.TakeExclusionList();
 }
 
@@ -37,11 +46,16 @@ PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) 
     // The batch's search is a listing run, as "&Corrupt" is.
     if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, true});
     prepared.pattern = options.pattern.has_value();
-    const bool draws = options.pattern == Pattern::Random || options.pattern == Pattern::Scramble;
+    const bool choosesByChance = options.intensity.kind == IntensityKind::OneInN && !options.intensity.choosesAll();
+    const bool draws =
+        options.pattern == Pattern::Random || options.pattern == Pattern::Scramble || (options.pattern && choosesByChance);
     prepared.seedFromClock = draws && !options.seed;
     prepared.seed = options.seed ? *options.seed : draws ? SeedFromSeconds(SecondsSinceMidnight()) : 0;
-    prepared.overwritesRange =
-        options.pattern && options.oneByte && (*options.pattern == Pattern::Random || *options.pattern == Pattern::Sloped);
+    prepared.overwritesRange = options.pattern && options.oneByte && options.intensity.choosesAll() &&
+                               !options.profile.on() &&
+                               (*options.pattern == Pattern::Random || *options.pattern == Pattern::Sloped);
+    prepared.wholeImage = options.profile.on();
+    prepared.imageSize = imageSize;
     return prepared;
 }
 
@@ -50,6 +64,7 @@ ByteSpan ReadSpan(const PreparedBatch& prepared) {
     // byte is one further, and a qualifier's byte a 16-bit offset from the
     // occurrence, its second byte one further again.
     if (prepared.overwritesRange) return ByteSpan{};
+    if (prepared.wholeImage) return ByteSpan{0, static_cast<std::int64_t>(prepared.imageSize) - 1};
     constexpr std::int64_t Reach = (1 << 15) + 2;
     const SearchParameters& p = prepared.run.parameters;
     return ByteSpan{static_cast<std::int64_t>(p.RangeFirst) - 1 - Reach, static_cast<std::int64_t>(p.RangeLast) + Reach};
@@ -66,6 +81,23 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
                      WorkingCopy& work, std::int32_t imageSize) {
     BatchReport report;
     const SearchParameters& p = prepared.run.parameters;
+    ProfiledImage profiled;
+    if (options.profile.on()) {
+        profiled = ReadProfile(options.profile, rom, imageSize, options.input);
+        if (options.profile.detect) report.profile = SystemName(profiled.layout.system);
+    }
+    // The checksum fix, on the run's copy only: INPUT's bytes stay as read.
+    auto fixChecksums = [&] {
+        if (options.profile.fixChecksums) FixChecksums(profiled.layout, work.whole(), imageSize);
+    };
+    if (options.pattern && (!options.intensity.choosesAll() || options.profile.on())) {
+        const std::uint8_t patternStep = options.oneByte ? 1 : 2;
+        ApplyPatternToChosenBytes(work.whole(), rom, imageSize, p.RangeFirst, p.RangeLast, patternStep,
+                                  *options.pattern, prepared.seed, options.intensity, profiled.leftAlone);
+        fixChecksums();
+        report.caption = PatternCaption;
+        return report;
+    }
     if (options.pattern) {
         RandomSource source(prepared.seed);
         const std::uint8_t patternStep = options.oneByte ? 1 : 2;
@@ -82,7 +114,9 @@ BatchReport RunBatch(const BatchOptions& options, const PreparedBatch& prepared,
 
     MatchTable matches;
     matches.ReserveForLargestRun();
-    const std::int32_t count = SearchBytes(rom, work, imageSize, p, ExclusionsFor(options.protect), matches);
+    const std::int32_t count =
+        SearchBytes(rom, work, imageSize, p, ExclusionsFor(options.protect, profiled.leftAlone, options.oneByte), matches);
+    fixChecksums();
     if (options.list) {
         const std::int32_t recorded = std::min(count, MaxRecordedMatches);
         report.listing.reserve(static_cast<std::size_t>(recorded) * 24);

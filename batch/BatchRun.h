@@ -24,6 +24,10 @@ struct PreparedBatch {
     // without it the clock's, which the user is then told.
     std::uint64_t seed = 0;
     bool seedFromClock = false;
+    // With a profile the run reads the whole image: the header, and for a
+    // checksum fix every byte.
+    bool wholeImage = false;
+    std::int32_t imageSize = 0;
 };
 
 // Without --end the range reaches the image's last byte: End is the image's
@@ -41,6 +45,7 @@ ByteSpan WrittenSpan(const PreparedBatch& prepared);
 struct BatchReport {
     std::string listing;  // the list's rows, one per line, when asked for
     std::string caption;            // the window's caption after the run
+    std::string profile;  // with --profile auto, the system found ("none" for none)
 };
 
 // rom holds the image's bytes (those ReadSpan names); the run's changes go

@@ -73,6 +73,7 @@ int Run(const std::vector<std::string>& arguments) {
 
     // Without it, a run from the clock's seed could not be made again.
     if (prepared.seedFromClock) Say("seed " + std::to_string(prepared.seed));
+    if (!report.profile.empty()) Say("profile " + report.profile);
     std::string printed = std::move(report.listing);
     printed.append(report.caption).append("\n");
     // With the image on standard output, what the run says goes beside it.

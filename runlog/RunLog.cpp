@@ -120,6 +120,10 @@ std::vector<std::string> BatchWords(const RunRecipe& recipe, const RunRecordText
         words.push_back("--seed");
         words.push_back(std::to_string(*recipe.seed));
     }
+    if (!recipe.intensity.choosesAll()) {
+        words.push_back(recipe.intensity.kind == IntensityKind::EveryNth ? "--every" : "--one-in");
+        words.push_back(std::to_string(recipe.intensity.n));
+    }
     if (!record.protectFile.empty()) {
         words.push_back("--protect");
         words.push_back("@" + record.protectFile);

@@ -123,7 +123,10 @@ RunRecipe PatternRecipe(const RunFields& fields, std::int32_t maxAddress, const 
     recipe.oneByte = choice.oneByte;
     recipe.increase = choice.increase;
     recipe.pattern = choice.pattern;
-    if (choice.pattern == Pattern::Random || choice.pattern == Pattern::Scramble) recipe.seed = choice.seed;
+    recipe.intensity = choice.intensity.choosesAll() ? Intensity{} : choice.intensity;
+    const bool choosesByChance = recipe.intensity.kind == IntensityKind::OneInN;
+    if (choice.pattern == Pattern::Random || choice.pattern == Pattern::Scramble || choosesByChance)
+        recipe.seed = choice.seed;
     return recipe;
 }
 

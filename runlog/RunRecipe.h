@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Intensity.h"
 #include "MatchTable.h"
 #include "PatternRun.h"
 #include "RunPreparation.h"
@@ -30,7 +31,8 @@ struct RunRecipe {
     bool oneByte = false;
     bool increase = true;
     std::optional<Pattern> pattern;
-    std::optional<std::uint64_t> seed;     // only for patterns that draw
+    std::optional<std::uint64_t> seed;     // only for patterns that draw, or choose 1 in N
+    Intensity intensity;                   // --every N, --one-in N; every byte writes neither
     std::vector<std::int32_t> protect;     // distinct, in the exclusion list's order
 };
 
@@ -51,9 +53,11 @@ struct PatternChoice {
     // The rest of the window, which a pattern does not read but the record keeps.
     bool before = false;
     bool increase = true;
+    Intensity intensity{};
 };
 
-// A pattern run: the fields as the window held them, the range it covered and the seed it drew from.
+// A pattern run: the fields as the window held them, the range it covered,
+// the seed it drew from and its intensity.
 RunRecipe PatternRecipe(const RunFields& fields, std::int32_t maxAddress, const PatternChoice& choice);
 
 // The batch's name for a pattern: random, scramble, swap, sloped.

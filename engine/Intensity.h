@@ -1,0 +1,41 @@
+#pragma once
+// How many of a pattern's positions a run writes: every one (the default),
+// every Nth, or a seeded random 1 in N. A position is a byte the pattern
+// would write, or for Swap a swapped pair, so a pair is never split.
+#include <cstdint>
+
+#include "Xoshiro256pp.h"
+
+namespace kestrel {
+
+enum class IntensityKind { EveryByte, EveryNth, OneInN };
+
+struct Intensity {
+    IntensityKind kind = IntensityKind::EveryByte;
+    std::uint32_t n = 1;
+    // Every 1st and 1 in 1 choose every position, as the default does.
+    bool choosesAll() const { return kind == IntensityKind::EveryByte || n <= 1; }
+};
+
+// The seed of the 1-in-N choice: a stream of its own, so that the pattern's
+// own draws, and so its values, are those the same seed gives without it.
+std::uint64_t ChoiceSeed(std::uint64_t patternSeed);
+
+// Answers, position by position from the first, whether the run writes it.
+// Every Nth takes the first position and every Nth after it. 1 in N takes a
+// position when the choice stream's next number r (in [0, 1)) is below 1/N,
+// one number per position whether taken or not.
+class PositionChooser {
+public:
+    PositionChooser(const Intensity& intensity, std::uint64_t patternSeed);
+    bool next();
+
+private:
+    Intensity intensity_;
+    std::uint32_t untilNext_ = 0;  // every Nth: positions to skip before the next taken one
+    // 1 in N: a number m of m × 2^-53 is taken while below this bound.
+    std::uint64_t takenBelow_ = 0;
+    Xoshiro256pp choice_;
+};
+
+}  // namespace kestrel
