@@ -42,6 +42,13 @@ struct BatchOptions {
     std::optional<Pattern> pattern;
     std::optional<std::uint64_t> seed;
     std::vector<std::int32_t> protect;
+    // Patches: --patch FILE (written by a run or --diff) in --patch-format
+    // ("ips", "bps", or empty: from FILE's extension); --apply PATCH;
+    // --diff CHANGED.
+    std::string patch;
+    std::string patchFormat;
+    std::string apply;
+    std::string diff;
 };
 
 // Reads the arguments after the program's name, as getopt_long does: options
