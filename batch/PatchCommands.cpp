@@ -43,8 +43,11 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // The patch file, checked as OUTPUT is, and never a file the command reads
 // or OUTPUT itself.
-void CheckPatchFile(const BatchOptions& options, const std::vector<std::string>& readFiles) {
-    for (const std::string& read : readFiles) CheckOutput(read, options.patch, false, "PATCH");
+void CheckPatchFile(const BatchOptions& options) {
+    CheckOutput(options.input, options.patch, false, "PATCH");
+    if (!options.diff.empty() && options.diff != StandardStream && SameFile(options.diff, options.patch))
+        throw FileError(Named("PATCH", options.patch) + " is the CHANGED file itself; CHANGED is only read, choose "
+                                                        "another PATCH");
     if (!options.output.empty() && (options.output == options.patch || SameFile(options.output, options.patch)))
         throw FileError(Named("PATCH", options.patch) + " is OUTPUT itself; choose another name for one of them");
 }
@@ -91,7 +94,7 @@ void DiffFiles(const BatchOptions& options) {
     if (options.diff == StandardStream && options.input == StandardStream)
         throw UsageError("CHANGED and INPUT cannot both be standard input");
     const bool bps = WritesBps(options);
-    CheckPatchFile(options, {options.input, options.diff});
+    CheckPatchFile(options);
     const std::vector<std::uint8_t> changed = ReadWholeFile(options.diff, "CHANGED");
     const std::vector<std::uint8_t> original = ReadWholeFile(options.input, "INPUT");
     WriteFile(options.patch, "PATCH", PatchBytes(bps, original, changed, "", options.patch));
@@ -110,7 +113,7 @@ void RunPatchCommand(const BatchOptions& options) {
 
 RunPatch::RunPatch(const BatchOptions& options, const LoadedInput& input) : path_(options.patch) {
     bps_ = WritesBps(options);
-    CheckPatchFile(options, {options.input});
+    CheckPatchFile(options);
     original_ = ReadWholeDescriptor(input.descriptor(), input.size(), input.name());
 }
 
