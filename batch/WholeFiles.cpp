@@ -11,6 +11,7 @@
 #include "FileDescriptions.h"
 #include "FileTransfer.h"
 #include "ImageFiles.h"
+#include "ImageMemory.h"
 #include "StandardStreams.h"
 
 namespace kestrel::batch {
@@ -26,7 +27,9 @@ struct OpenFile {
 }  // namespace
 
 std::vector<std::uint8_t> ReadWholeDescriptor(int fd, std::int64_t size, const std::string& name) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    std::vector<std::uint8_t> bytes;
+    ReserveImageRoom(bytes, static_cast<std::size_t>(size));
+    bytes.resize(static_cast<std::size_t>(size));
     const std::int64_t held = ReadUpTo(fd, bytes.data(), size, 0);
     if (held < 0) throw FileError("cannot read " + name + ": " + std::strerror(errno));
     if (held < size) throw FileError("cannot read " + name + ": it became shorter while being read");

@@ -6,6 +6,7 @@
 
 #include "BpsPatch.h"
 #include "Crc32.h"
+#include "ImageMemory.h"
 #include "PatchCursor.h"
 #include "PatchErrors.h"
 
@@ -145,6 +146,7 @@ AppliedPatch ApplyBpsPatch(std::span<const std::uint8_t> patch, std::span<const 
 
     AppliedPatch applied;
     applied.metadata = std::move(header.metadata);
+    ReserveImageRoom(applied.image, header.targetSize);
     applied.image.resize(header.targetSize);
     PatchCursor again(patch, footer);
     again.bytes(header.actionsAt, "the header");

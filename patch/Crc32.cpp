@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace kestrel::patch {
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
-    return static_cast<std::uint32_t>(crc32_z(crc, bytes.data(), bytes.size()));
+    return libdeflate_crc32(crc, bytes.data(), bytes.size());
 }
 
 std::string Crc32Text(std::uint32_t crc) {

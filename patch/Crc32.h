@@ -1,6 +1,8 @@
 #pragma once
 // The CRC32 that BPS and UPS patches carry for their source, target and
-// themselves (zlib's, the one in PNG and ZIP).
+// themselves (the one of gzip, PNG and ZIP), by libdeflate: with the
+// processor's carry-less multiply it takes a quarter of zlib's time, and
+// applying a patch to a large image takes two of them.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ImageMemory.h"
 #include "IpsPatch.h"
 #include "PatchCursor.h"
 #include "PatchErrors.h"
@@ -67,6 +68,7 @@ AppliedPatch ApplyIpsPatch(std::span<const std::uint8_t> patch, std::span<const 
                                                 "size may stand");
     }
 
+    ReserveImageRoom(applied.image, size);
     applied.image.resize(size);
     std::copy(source.begin(), source.end(), applied.image.begin());
     for (const IpsRecord& record : records) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Crc32.h"
+#include "ImageMemory.h"
 #include "PatchCursor.h"
 #include "PatchErrors.h"
 #include "UpsPatch.h"
@@ -88,6 +89,7 @@ AppliedPatch ApplyUpsPatch(std::span<const std::uint8_t> patch, std::span<const 
         throw PatchRefused(sizesAt, "the result would have " + Bytes(targetSize) + ", more than the " +
                                         Bytes(largestTarget) + " an image may have");
 
+    ReserveImageRoom(applied.image, targetSize);
     applied.image.resize(targetSize);
     std::copy_n(source.begin(), std::min<std::size_t>(source.size(), targetSize), applied.image.begin());
     PatchCursor again(patch, footer);
