@@ -75,10 +75,10 @@ void ApplyPatchFile(const BatchOptions& options) {
     if (options.apply == StandardStream && options.input == StandardStream)
         throw UsageError("PATCH and INPUT cannot both be standard input");
     const std::vector<std::uint8_t> patchBytes = ReadWholeFile(options.apply, "PATCH");
-    const std::vector<std::uint8_t> input = ReadWholeFile(options.input, "INPUT");
+    std::vector<std::uint8_t> input = ReadWholeFile(options.input, "INPUT");
     patch::AppliedPatch applied;
     try {
-        applied = patch::ApplyPatch(patchBytes, input, LargestImage);
+        applied = patch::ApplyPatch(patchBytes, std::move(input), LargestImage);
     } catch (const patch::PatchRefused& refusal) {
         throw FileError("cannot apply " + Named("PATCH", options.apply) + ": " + refusal.what());
     }

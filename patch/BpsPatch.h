@@ -27,5 +27,10 @@ std::vector<std::uint8_t> WriteBpsPatch(std::span<const std::uint8_t> source, st
 // and afterwards the target's. Throws PatchRefused.
 AppliedPatch ApplyBpsPatch(std::span<const std::uint8_t> patch, std::span<const std::uint8_t> source,
                            std::uint64_t largestTarget = LargestPatchTarget);
+// The same, the target made in source's room where the actions allow it
+// (no SourceCopy): no second image, no copy of the unchanged bytes. source
+// is used up either way.
+AppliedPatch ApplyBpsPatch(std::span<const std::uint8_t> patch, std::vector<std::uint8_t>&& source,
+                           std::uint64_t largestTarget = LargestPatchTarget);
 
 }  // namespace kestrel::patch

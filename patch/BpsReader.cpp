@@ -26,13 +26,16 @@ struct BpsHeader {
     std::size_t targetSizeAt = 0;
     std::string metadata;
     std::size_t actionsAt = 0;
+    bool copiesFromSource = false;  // a SourceCopy reads the source out of order
 };
 
 std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 // The actions from the cursor to its end, checked against the header's
-// sizes; with a target they are carried out too.
-void RunActions(PatchCursor& cursor, const BpsHeader& header, std::span<const std::uint8_t> source,
+// sizes; with a target they are carried out too. The target may be the
+// source itself when no SourceCopy reads it: each action writes only bytes
+// no action has written before, so a SourceRead finds its bytes in place.
+void RunActions(PatchCursor& cursor, BpsHeader& header, std::span<const std::uint8_t> source,
                 std::uint8_t* target) {
     std::uint64_t made = 0;
     std::int64_t sourceFrom = 0;  // the copies' own read positions
@@ -56,7 +59,7 @@ void RunActions(PatchCursor& cursor, const BpsHeader& header, std::span<const st
                 throw PatchRefused(at, "SourceRead reads source bytes " + std::to_string(made) + " to " +
                                            std::to_string(made + length - 1) + ", past the source's end (" +
                                            Bytes(header.sourceSize) + ")");
-            if (target) std::memcpy(target + made, source.data() + made, length);
+            if (target && target != source.data()) std::memcpy(target + made, source.data() + made, length);
             break;
         case TargetRead: {
             const auto bytes = cursor.bytes(length, "TargetRead's bytes");
@@ -64,6 +67,7 @@ void RunActions(PatchCursor& cursor, const BpsHeader& header, std::span<const st
             break;
         }
         case SourceCopy: {
+            header.copiesFromSource = true;
             sourceFrom = moved(sourceFrom, "SourceCopy's offset");
             if (sourceFrom < 0 || static_cast<std::uint64_t>(sourceFrom) > header.sourceSize ||
                 length > header.sourceSize - static_cast<std::uint64_t>(sourceFrom))
@@ -98,10 +102,10 @@ void RunActions(PatchCursor& cursor, const BpsHeader& header, std::span<const st
                                                 Bytes(header.targetSize));
 }
 
-}  // namespace
-
-AppliedPatch ApplyBpsPatch(std::span<const std::uint8_t> patch, std::span<const std::uint8_t> source,
-                           std::uint64_t largestTarget) {
+// source is the image to patch; when `owned` holds it, the target is made in
+// its room where the actions allow that.
+AppliedPatch ApplyBps(std::span<const std::uint8_t> patch, std::span<const std::uint8_t> source,
+                      std::vector<std::uint8_t>* owned, std::uint64_t largestTarget) {
     if (patch.empty()) throw PatchRefused(0, "the patch is empty");
     {
         PatchCursor magic(patch, patch.size());
@@ -146,16 +150,37 @@ AppliedPatch ApplyBpsPatch(std::span<const std::uint8_t> patch, std::span<const 
 
     AppliedPatch applied;
     applied.metadata = std::move(header.metadata);
-    ReserveImageRoom(applied.image, header.targetSize);
-    applied.image.resize(header.targetSize);
     PatchCursor again(patch, footer);
     again.bytes(header.actionsAt, "the header");
-    RunActions(again, header, source, applied.image.data());
+    if (owned != nullptr && !header.copiesFromSource) {
+        // No second image: the source's room becomes the target's.
+        applied.image = std::move(*owned);
+        if (header.targetSize > applied.image.size()) ReserveImageRoom(applied.image, header.targetSize);
+        applied.image.resize(std::max<std::size_t>(applied.image.size(), header.targetSize));
+        RunActions(again, header, applied.image, applied.image.data());
+        applied.image.resize(header.targetSize);
+    } else {
+        ReserveImageRoom(applied.image, header.targetSize);
+        applied.image.resize(header.targetSize);
+        RunActions(again, header, source, applied.image.data());
+    }
     const std::uint32_t targetCrc = LittleEndian32(patch, footer + 4);
     if (const std::uint32_t actual = Crc32(applied.image); actual != targetCrc)
         throw PatchRefused(footer + 4, "the result's CRC32 is " + Crc32Text(actual) + ", where the patch expects " +
                                            Crc32Text(targetCrc));
     return applied;
+}
+
+}  // namespace
+
+AppliedPatch ApplyBpsPatch(std::span<const std::uint8_t> patch, std::span<const std::uint8_t> source,
+                           std::uint64_t largestTarget) {
+    return ApplyBps(patch, source, nullptr, largestTarget);
+}
+
+AppliedPatch ApplyBpsPatch(std::span<const std::uint8_t> patch, std::vector<std::uint8_t>&& source,
+                           std::uint64_t largestTarget) {
+    return ApplyBps(patch, source, &source, largestTarget);
 }
 
 }  // namespace kestrel::patch

@@ -46,13 +46,27 @@ const char* FormatName(PatchFormat format) {
     return "";
 }
 
-AppliedPatch ApplyPatch(std::span<const std::uint8_t> patch, std::span<const std::uint8_t> source,
-                        std::uint64_t largestTarget) {
+namespace {
+
+PatchFormat KnownFormat(std::span<const std::uint8_t> patch) {
     if (patch.empty()) throw PatchRefused(0, "the patch is empty");
     const std::optional<PatchFormat> format = FormatOfPatch(patch);
     if (!format)
         throw PatchRefused(0, "not a patch Kestrel reads: it begins with none of \"PATCH\" (IPS), \"BPS1\" or \"UPS1\"");
-    switch (*format) {
+    return *format;
+}
+
+}  // namespace
+
+AppliedPatch ApplyPatch(std::span<const std::uint8_t> patch, std::vector<std::uint8_t>&& source,
+                        std::uint64_t largestTarget) {
+    if (KnownFormat(patch) == PatchFormat::Bps) return ApplyBpsPatch(patch, std::move(source), largestTarget);
+    return ApplyPatch(patch, std::span<const std::uint8_t>(source), largestTarget);
+}
+
+AppliedPatch ApplyPatch(std::span<const std::uint8_t> patch, std::span<const std::uint8_t> source,
+                        std::uint64_t largestTarget) {
+    switch (KnownFormat(patch)) {
     case PatchFormat::Ips: return ApplyIpsPatch(patch, source, largestTarget);
     case PatchFormat::Bps: return ApplyBpsPatch(patch, source, largestTarget);
     case PatchFormat::Ups: return ApplyUpsPatch(patch, source, largestTarget);

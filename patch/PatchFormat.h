@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "AppliedPatch.h"
 
@@ -24,6 +25,9 @@ const char* FormatName(PatchFormat format);
 // The patch applied by the reader of its format. Throws PatchRefused, also
 // for a patch of no format Kestrel reads.
 AppliedPatch ApplyPatch(std::span<const std::uint8_t> patch, std::span<const std::uint8_t> source,
+                        std::uint64_t largestTarget = LargestPatchTarget);
+// The same, source's room reused for the target where the format allows it.
+AppliedPatch ApplyPatch(std::span<const std::uint8_t> patch, std::vector<std::uint8_t>&& source,
                         std::uint64_t largestTarget = LargestPatchTarget);
 
 }  // namespace kestrel::patch

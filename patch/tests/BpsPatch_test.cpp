@@ -10,6 +10,9 @@ namespace kestrel::patch {
 namespace {
 
 using testing::Bytes;
+using testing::Hex;
+using testing::Joined;
+using testing::Sealed;
 using testing::Text;
 
 TEST(BpsPatch, SizeFollowsTheChangesNotTheImage) {
@@ -48,6 +51,31 @@ TEST(BpsPatch, ChangesPastSixteenMiBAreWritten) {
     changed[0x10000F0] = 1;
     changed.push_back(2);
     EXPECT_EQ(ApplyBpsPatch(WriteBpsPatch(original, changed), original).image, changed);
+}
+
+// Given the source to use up, the target is made in its room, unless a
+// SourceCopy reads source bytes that an earlier action has overwritten there.
+TEST(BpsPatch, TargetMadeInTheSourcesRoomIsTheSame) {
+    const Bytes abcd = Text("abcd");
+    const struct {
+        const char* name;
+        Bytes source;
+        Bytes target;
+        Bytes patch;
+    } cases[] = {
+        {"same size", abcd, Text("aXcd"), WriteBpsPatch(abcd, Text("aXcd"))},
+        {"longer", abcd, Text("abcdefgh"), WriteBpsPatch(abcd, Text("abcdefgh"))},
+        {"shorter", abcd, Text("aZ"), WriteBpsPatch(abcd, Text("aZ"))},
+        // SourceCopy 2 (1 x 4 + 2: 86) from +2 (2 x 2: 84), then SourceCopy 2
+        // from -4 (4 x 2 + 1: 89): "cd" then "ab", read after "cd" is written
+        // over "ab".
+        {"SourceCopy", abcd, Text("cdab"), Sealed(Joined({Text("BPS1"), Hex("84 84 80  86 84  86 89")}), abcd, Text("cdab"))},
+    };
+    for (const auto& c : cases) {
+        Bytes source = c.source;
+        EXPECT_EQ(ApplyBpsPatch(c.patch, std::move(source)).image, c.target) << c.name;
+        EXPECT_EQ(ApplyBpsPatch(c.patch, c.source).image, c.target) << c.name;
+    }
 }
 
 }  // namespace
