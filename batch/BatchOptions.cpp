@@ -75,6 +75,32 @@ Pattern PatternNamed(const std::string& name) {
     throw UsageError("--pattern needs one of random, scramble, swap, sloped, not " + Quoted(name));
 }
 
+std::string PatchFileName(const std::string& path) {
+    if (path.empty() || path == StandardStream)
+        throw UsageError("--patch needs a file name; a patch is not written to standard output");
+    return path;
+}
+
+std::string PatchFormatNamed(const std::string& name) {
+    if (name != "ips" && name != "bps") throw UsageError("--patch-format needs ips or bps, not " + Quoted(name));
+    return name;
+}
+
+// --apply PATCH INPUT -o OUTPUT and --diff CHANGED INPUT --patch FILE stand
+// alone; a run may add --patch FILE.
+void CheckPatchOptions(const BatchOptions& o, const std::string& runOption) {
+    if (!o.apply.empty() && !o.diff.empty()) throw UsageError("--apply and --diff cannot be given together");
+    const char* command = !o.apply.empty() ? "--apply" : !o.diff.empty() ? "--diff" : nullptr;
+    if (command != nullptr && !runOption.empty())
+        throw UsageError(std::string(command) + " makes no run, so " + runOption + " does not go with it");
+    if (!o.apply.empty() && !o.patch.empty())
+        throw UsageError("--apply reads a patch and writes OUTPUT; --patch does not go with it");
+    if (!o.diff.empty() && o.patch.empty()) throw UsageError("--diff needs --patch FILE, the patch it writes");
+    if (!o.diff.empty() && !o.output.empty())
+        throw UsageError("--diff writes only the patch; -o OUTPUT does not go with it");
+    if (!o.patchFormat.empty() && o.patch.empty()) throw UsageError("--patch-format needs --patch FILE");
+}
+
 // What getopt_long hands back for each long option; -o and -h are also
 // short options and keep their letters.
 enum Code : int {
@@ -99,6 +125,10 @@ enum Code : int {
     OneIn,
     Profile,
     FixChecksums,
+    PatchFile,
+    PatchFormatName,
+    Apply,
+    Diff,
 };
 
 constexpr option LongOptions[] = {
@@ -126,6 +156,10 @@ constexpr option LongOptions[] = {
     {"output", required_argument, nullptr, Output},
     {"help", no_argument, nullptr, Help},
     {"version", no_argument, nullptr, Version},
+    {"patch", required_argument, nullptr, PatchFile},
+    {"patch-format", required_argument, nullptr, PatchFormatName},
+    {"apply", required_argument, nullptr, Apply},
+    {"diff", required_argument, nullptr, Diff},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -176,12 +210,15 @@ BatchOptions ParseOptions(const std::vector<std::string>& arguments) {
     // The first thing wrong, kept until it is known whether --help or
     // --version was asked for anywhere on the line.
     std::exception_ptr refusal;
+    // The first option of a run, which --apply and --diff do not take.
+    std::string runOption;
     opterr = 0;
     optind = 0;  // starts getopt afresh, should the arguments be read again
     for (;;) {
         const int code = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr);
         if (code == -1) break;
         const std::string value = optarg != nullptr ? optarg : "";
+        if (code >= Start && code <= WrapValues && runOption.empty()) runOption = NameOf(code);
         try {
             switch (code) {
             case 1: positional.push_back(value); break;
@@ -206,6 +243,10 @@ BatchOptions ParseOptions(const std::vector<std::string>& arguments) {
             case Output: o.output = value; break;
             case Help: o.help = true; break;
             case Version: o.version = true; break;
+            case PatchFile: o.patch = PatchFileName(value); break;
+            case PatchFormatName: o.patchFormat = PatchFormatNamed(value); break;
+            case Apply: o.apply = value; break;
+            case Diff: o.diff = value; break;
             case ':': throw UsageError(NameOf(optopt) + " needs a value");
             default:
                 // A long option getopt_long refuses has been stepped over.
@@ -225,7 +266,8 @@ BatchOptions ParseOptions(const std::vector<std::string>& arguments) {
     if (positional.empty()) throw UsageError("no INPUT file given");
     if (positional.size() > 1) throw UsageError("more than one INPUT file given: " + Quoted(positional[1]));
     o.input = positional.front();
-    if (o.output.empty()) throw UsageError("no OUTPUT file given (-o OUTPUT)");
+    CheckPatchOptions(o, runOption);
+    if (o.output.empty() && o.diff.empty()) throw UsageError("no OUTPUT file given (-o OUTPUT)");
     return o;
 }
 

@@ -47,6 +47,13 @@ struct BatchOptions {
     // off (every byte, none) unless asked for.
     Intensity intensity;
     ProfileOption profile;
+    // Patches: --patch FILE (written by a run or --diff) in --patch-format
+    // ("ips", "bps", or empty: from FILE's extension); --apply PATCH;
+    // --diff CHANGED.
+    std::string patch;
+    std::string patchFormat;
+    std::string apply;
+    std::string diff;
 };
 
 // Reads the arguments after the program's name, as getopt_long does: options

@@ -159,10 +159,10 @@ std::uint8_t* ImageMemory(std::size_t size, const std::string& purpose) {
 
 void FreeImageMemory(std::uint8_t* bytes, std::size_t size) { ::munmap(bytes, size); }
 
-void CheckOutput(const std::string& input, const std::string& output, bool terminalAllowed) {
-    const std::string cannot = "cannot write " + Named("OUTPUT", output) + ": ";
+void CheckOutput(const std::string& input, const std::string& output, bool terminalAllowed, const char* role) {
+    const std::string cannot = "cannot write " + Named(role, output) + ": ";
     const auto itIsInput = [&] {
-        return FileError(Named("OUTPUT", output) + " is the INPUT file itself; INPUT is only read, choose another OUTPUT");
+        return FileError(Named(role, output) + " is the INPUT file itself; INPUT is only read, choose another " + role);
     };
     struct stat in {};
     const bool inputFound = input == StandardStream ? ::fstat(STDIN_FILENO, &in) == 0 : ::stat(input.c_str(), &in) == 0;
@@ -201,9 +201,9 @@ void CheckOutput(const std::string& input, const std::string& output, bool termi
         throw FileError(cannot + "its folder " + Quoted(folder.string()) + " does not exist");
 }
 
-ReplacedOutput::ReplacedOutput(const std::string& output) : output_(output) {
+ReplacedOutput::ReplacedOutput(const std::string& output, const char* role) : output_(output), role_(role) {
     CatchStops();
-    const std::string cannot = "cannot write OUTPUT " + Quoted(output) + ": ";
+    const std::string cannot = "cannot write " + role_ + " " + Quoted(output) + ": ";
     std::error_code error;
     // Through a link, the file it names is replaced and the link stays.
     fs::path target = fs::weakly_canonical(output, error);
@@ -288,7 +288,7 @@ void ReplacedOutput::fill(const std::uint8_t* work, const std::vector<ByteSpan>&
         reading = copyReading_.load(std::memory_order_relaxed);
     }
     if (error != 0 && reading) throw FileError(ReadFailure(inputName_, error));
-    if (error != 0) throw FileError("cannot write OUTPUT " + Quoted(output_) + ": " + std::strerror(error));
+    if (error != 0) throw FileError("cannot write " + role_ + " " + Quoted(output_) + ": " + std::strerror(error));
 }
 
 ReplacedOutput::~ReplacedOutput() {
@@ -302,9 +302,14 @@ ReplacedOutput::~ReplacedOutput() {
     pendingTemporary[0] = '\0';
 }
 
+void ReplacedOutput::write(const std::uint8_t* bytes, std::int64_t count) {
+    if (!WriteAll(fd_, bytes, count, 0))
+        throw FileError("cannot write " + role_ + " " + Quoted(output_) + ": " + std::strerror(errno));
+}
+
 void ReplacedOutput::commit() {
     if (copier_.joinable()) copier_.join();  // never close the file under the copy
-    const std::string cannot = "cannot write OUTPUT " + Quoted(output_) + ": ";
+    const std::string cannot = "cannot write " + role_ + " " + Quoted(output_) + ": ";
     const int fd = fd_;
     fd_ = -1;
     if (::fsync(fd) != 0) {

@@ -78,8 +78,10 @@ void FreeImageMemory(std::uint8_t* bytes, std::size_t size);
 // standard output redirected to it), a folder, anything else that is not a
 // regular file (a device, a FIFO, a link to one), a link to nothing, a file
 // the user may not write, or a file in a folder that does not exist. "-" is
-// standard output, refused on a terminal unless terminalAllowed.
-void CheckOutput(const std::string& input, const std::string& output, bool terminalAllowed = false);
+// standard output, refused on a terminal unless terminalAllowed. Messages
+// name the file by its role (OUTPUT, or PATCH for a patch written).
+void CheckOutput(const std::string& input, const std::string& output, bool terminalAllowed = false,
+                 const char* role = "OUTPUT");
 
 class ReplacedOutput {
 public:
@@ -87,7 +89,7 @@ public:
     // there are gone. From here on, a signal that ends the process (INT,
     // TERM, HUP, PIPE, ALRM, USR1, USR2) removes the temporary file first;
     // one the process was started ignoring stays ignored.
-    explicit ReplacedOutput(const std::string& output);
+    explicit ReplacedOutput(const std::string& output, const char* role = "OUTPUT");
     // Not committed: the temporary file goes, OUTPUT stays as it was.
     ~ReplacedOutput();
     ReplacedOutput(const ReplacedOutput&) = delete;
@@ -101,12 +103,15 @@ public:
     // the run's copy, each once the copy has passed it; returns when the
     // whole file is in place.
     void fill(const std::uint8_t* work, const std::vector<ByteSpan>& changed);
+    // Instead of a copy and fill: the whole file, count bytes, at once.
+    void write(const std::uint8_t* bytes, std::int64_t count);
     // Puts the finished file, flushed to the disk, in OUTPUT's place and
     // flushes the folder.
     void commit();
 
 private:
     std::string output_;
+    std::string role_;  // how messages name it: OUTPUT, PATCH
     std::string target_;
     std::string temporary_;
     int fd_ = -1;

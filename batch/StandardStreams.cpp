@@ -112,4 +112,8 @@ void WriteToStandardOutput(const LoadedInput& input, const std::uint8_t* work, c
     CopyInputBytes(input, written, input.size() - written, systemCopies);
 }
 
+void WriteBytesToStandardOutput(const std::uint8_t* bytes, std::int64_t count) {
+    if (!WriteInOrder(STDOUT_FILENO, bytes, count)) Fail("write " + Output, errno);
+}
+
 }  // namespace kestrel::batch

@@ -22,4 +22,7 @@ int StandardInputAsFile(std::int64_t most = LargestImage);
 // ignored, it is a write failure.
 void WriteToStandardOutput(const LoadedInput& input, const std::uint8_t* work, const std::vector<ByteSpan>& changed);
 
+// Writes an image made whole in memory (a patch's result) to standard output.
+void WriteBytesToStandardOutput(const std::uint8_t* bytes, std::int64_t count);
+
 }  // namespace kestrel::batch

@@ -14,6 +14,7 @@
 #include "BatchRun.h"
 #include "Failure.h"
 #include "ImageFiles.h"
+#include "PatchCommands.h"
 #include "StandardStreams.h"
 #include "WorkingCopy.h"
 
@@ -44,8 +45,15 @@ int Run(const std::vector<std::string>& arguments) {
             return Complain("cannot print: " + std::string(std::strerror(errno)));
         return Done;
     }
+    if (IsPatchCommand(options)) {
+        RunPatchCommand(options);
+        return Done;
+    }
     CheckOutput(options.input, options.output, options.force);
     LoadedInput input(options.input);
+    // With --patch, INPUT is read whole before the run changes any of it.
+    std::optional<RunPatch> patch;
+    if (!options.patch.empty()) patch.emplace(options, input);
 
     const PreparedBatch prepared = PrepareBatch(options, input.size());
     if (prepared.rangeRefused) {
@@ -64,6 +72,7 @@ int Run(const std::vector<std::string>& arguments) {
     WorkingCopy work(input);
     BatchReport report = RunBatch(options, prepared, input.data(), work, input.size());
     const WorkingCopy::Result result = work.finish();
+    if (patch) patch->write(result, RunCommandText(options, prepared, input.size()));
     if (file) {
         file->fill(result.bytes, result.changed);
         file->commit();

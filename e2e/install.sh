@@ -92,7 +92,7 @@ completions_of() {
         printf "%s\n" "${COMPREPLY[@]}" | sort' completion "$completion" "$@"
 }
 if [ -f /usr/share/bash-completion/bash_completion ]; then
-    expect_equal "$(completions_of kestrel-batch --pa)" "--pattern" "completing --pa"
+    expect_equal "$(completions_of kestrel-batch --pa | tr '\n' ' ')" "--patch --patch-format --pattern " "completing --pa"
     expect_equal "$(completions_of kestrel-batch --pattern s | tr '\n' ' ')" "scramble sloped swap " "completing a pattern"
     expect_equal "$(completions_of kestrel-batch --start '')" "" "completing an address"
     mkdir -p "$E2E_WORK/roms" && : >"$E2E_WORK/roms/game.smc"
