@@ -228,6 +228,7 @@ private:
     void liftImageButtons();
 
     void filterTypedKey(std::int16_t& key);
+    void enterField(LimitedField* field, bool hexDigits);
     void overwriteHexDigit(std::int16_t key);
     void showFieldsInUse(Rgb colour, std::int16_t scope);
     void runSearch();

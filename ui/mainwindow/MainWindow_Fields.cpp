@@ -110,39 +110,31 @@ void MainWindow::onHexViewFocused() {
     trap(handlerName::onHexViewFocused, [&] { typingHexDigits_ = true; });
 }
 
+// The key filter takes the field's digits, and the whole text is selected so
+// that the first digit typed replaces it.
+void MainWindow::enterField(LimitedField* field, bool hexDigits) {
+    typingHexDigits_ = hexDigits;
+    field->selectAll();
+}
+
 void MainWindow::onStartFieldFocused() {
-    trap(handlerName::onStartFieldFocused, [&] {
-        typingHexDigits_ = true;
-        startField->selectAll();
-    });
+    trap(handlerName::onStartFieldFocused, [&] { enterField(startField, true); });
 }
 
 void MainWindow::onEndFieldFocused() {
-    trap(handlerName::onEndFieldFocused, [&] {
-        typingHexDigits_ = true;
-        endField->selectAll();
-    });
+    trap(handlerName::onEndFieldFocused, [&] { enterField(endField, true); });
 }
 
 void MainWindow::onExtraValueFieldFocused() {
-    trap(handlerName::onExtraValueFieldFocused, [&] {
-        typingHexDigits_ = false;
-        extraValueField->selectAll();
-    });
+    trap(handlerName::onExtraValueFieldFocused, [&] { enterField(extraValueField, false); });
 }
 
 void MainWindow::onFindValueFieldFocused() {
-    trap(handlerName::onFindValueFieldFocused, [&] {
-        typingHexDigits_ = false;
-        findValueField->selectAll();
-    });
+    trap(handlerName::onFindValueFieldFocused, [&] { enterField(findValueField, false); });
 }
 
 void MainWindow::onReplaceValueFieldFocused() {
-    trap(handlerName::onReplaceValueFieldFocused, [&] {
-        typingHexDigits_ = false;
-        replaceValueField->selectAll();
-    });
+    trap(handlerName::onReplaceValueFieldFocused, [&] { enterField(replaceValueField, false); });
 }
 
 void MainWindow::onExtraValueChanged() {
