@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 
 #include "BpsPatch.h"
@@ -167,8 +166,12 @@ KeptCorruptionListing ListKeptCorruptions(const std::string& folder, const std::
         }
     }
     if (error) throw Failure::fromErrno(error.value());
+    // Those of one second in the order they were kept: the "-n" of the n-th
+    // makes a longer name, and "-10" one longer than "-9".
     std::sort(listing.kept.begin(), listing.kept.end(), [](const KeptCorruption& a, const KeptCorruption& b) {
-        return std::tie(a.record.kept, a.recordPath) < std::tie(b.record.kept, b.recordPath);
+        if (a.record.kept != b.record.kept) return a.record.kept < b.record.kept;
+        if (a.recordPath.size() != b.recordPath.size()) return a.recordPath.size() < b.recordPath.size();
+        return a.recordPath < b.recordPath;
     });
     std::sort(listing.unreadable.begin(), listing.unreadable.end());
     return listing;
