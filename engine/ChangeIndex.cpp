@@ -121,6 +121,18 @@ std::optional<ByteDifference> ChangeIndex::previousBefore(std::uint64_t address)
     return at(row - 1);
 }
 
+std::vector<std::uint32_t> ChangeIndex::addresses() const {
+    std::vector<std::uint32_t> changed;
+    changed.reserve(count());
+    for (std::size_t block = 0; block + 1 < blockStarts_.size(); ++block) {
+        if (blockStarts_[block + 1] == blockStarts_[block]) continue;
+        const std::size_t end = std::min((block + 1) * blockSize_, size_);
+        for (std::size_t address = block * blockSize_; address < end; ++address)
+            if (base_[address] != working_[address]) changed.push_back(static_cast<std::uint32_t>(address));
+    }
+    return changed;
+}
+
 std::vector<std::uint64_t> ChangeIndex::changeMap(std::size_t slices) const {
     std::vector<std::uint64_t> counts(slices);
     std::uint64_t before = 0;

@@ -47,6 +47,10 @@ public:
     std::optional<ByteDifference> nextFrom(std::uint64_t address) const;
     std::optional<ByteDifference> previousBefore(std::uint64_t address) const;
 
+    // Every changed address, rising: what a narrowing starts on. Blocks
+    // without a change are passed over.
+    std::vector<std::uint32_t> addresses() const;
+
     // The image cut into `slices` equal slices (slice i holds the addresses
     // from i * size / slices up to (i + 1) * size / slices), and the number of
     // changed bytes in each.

@@ -73,6 +73,9 @@ TEST_P(ChangeIndexAgainstPlainScan, RowsNeighboursAndMapMatchAByteByByteScan) {
         ASSERT_EQ(index.count(), plain.rows.size());
         for (std::size_t row = 0; row < plain.rows.size(); ++row) ASSERT_EQ(index.at(row), plain.rows[row]) << row;
         EXPECT_THROW(index.at(plain.rows.size()), Failure);
+        std::vector<std::uint32_t> addresses;
+        for (const ByteDifference& row : plain.rows) addresses.push_back(row.address);
+        ASSERT_EQ(index.addresses(), addresses);
 
         for (std::size_t a = 0; a <= index.size() + 1; ++a) {
             const std::uint64_t before = plain.before[std::min(a, index.size())];
