@@ -13,10 +13,9 @@ namespace {
 // SSE2 (or NEON) code without the processor's intrinsics.
 using Lanes = std::uint8_t __attribute__((vector_size(16)));
 constexpr std::size_t LaneWidth = sizeof(Lanes);
-constexpr std::size_t LanesPerRound = 4;
-// Each lane of a sum counts up to 255: that many rounds of one lane's
-// compare, a quarter of them as each round adds four.
-constexpr std::size_t MostRounds = 255 / LanesPerRound;
+constexpr std::size_t RoundBytes = 4 * LaneWidth;
+// Each lane of a sum counts up to 255, and a round adds four to it.
+constexpr std::size_t MostRounds = 255 / 4;
 
 std::uint64_t LaneTotal(Lanes sums) {
     std::uint64_t words[2];
@@ -57,21 +56,23 @@ std::size_t SkipChanges(const std::uint8_t* a, const std::uint8_t* b, std::size_
 }  // namespace
 
 std::uint64_t CountDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
-    constexpr std::size_t RoundBytes = LaneWidth * LanesPerRound;
-    std::uint64_t total = 0;
+    // Equal bytes are counted, as one compare gives them; the rest differ.
+    std::uint64_t equal = 0;
     std::size_t i = 0;
     while (count - i >= RoundBytes) {
         const std::size_t rounds = std::min((count - i) / RoundBytes, MostRounds);
         Lanes sums{};
         for (std::size_t round = 0; round < rounds; ++round, i += RoundBytes) {
-            // A lane that differs compares as all ones, -1: subtracting counts it.
-            for (std::size_t lane = 0; lane < LanesPerRound; ++lane)
-                sums -= (Lanes)(Load(a + i + lane * LaneWidth) != Load(b + i + lane * LaneWidth));
+            // An equal lane compares as all ones, -1: subtracting counts it.
+            sums -= (Lanes)(Load(a + i) == Load(b + i));
+            sums -= (Lanes)(Load(a + i + LaneWidth) == Load(b + i + LaneWidth));
+            sums -= (Lanes)(Load(a + i + 2 * LaneWidth) == Load(b + i + 2 * LaneWidth));
+            sums -= (Lanes)(Load(a + i + 3 * LaneWidth) == Load(b + i + 3 * LaneWidth));
         }
-        total += LaneTotal(sums);
+        equal += LaneTotal(sums);
     }
-    for (; i < count; ++i) total += a[i] != b[i];
-    return total;
+    for (; i < count; ++i) equal += a[i] == b[i];
+    return count - equal;
 }
 
 ChangeIndex::ChangeIndex(std::span<const std::uint8_t> base, std::span<const std::uint8_t> working,
