@@ -205,6 +205,7 @@ TEST_P(WorkbenchPlayNow, PlaysTheFileAndShowsAndLogsTheOutcome) {
     }
     ASSERT_TRUE(waitUntil([&] { return workbench.player.hasPlayed() && !workbench.player.playing(); }));
     EXPECT_EQ(workbench.playOutcomeLabel->text(), "Last play: exit status 3");
+    EXPECT_EQ(workbench.windowTitle(), "Kestrel Workbench - exit status 3");
     EXPECT_EQ(ReadText(seen), Sha256Of(searchInput()) + "\n");
     const std::vector<std::string> lines = playLogLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -311,6 +312,7 @@ TEST_F(WorkbenchTest, TheCommandAndTheSwitchComeBackInTheNextWorkbench) {
     EXPECT_EQ(next.playCommandField->text(), "/usr/games/emu -sound 0 \"%f\"");
     EXPECT_TRUE(next.playAfterEveryRunSwitch->isChecked());
     EXPECT_EQ(next.playOutcomeLabel->text(), "Not played yet.");
+    EXPECT_EQ(next.windowTitle(), "Kestrel Workbench");
 }
 
 }  // namespace

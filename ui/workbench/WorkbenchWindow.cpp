@@ -14,6 +14,11 @@
 #include "WorkbenchSettings.h"
 
 namespace kestrel {
+namespace {
+
+const QString WindowTitle = QStringLiteral("Kestrel Workbench");
+
+}  // namespace
 
 WorkbenchWindow::WorkbenchWindow(Session& session, QString settingsPath, std::string playLogFolder, QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -21,7 +26,6 @@ WorkbenchWindow::WorkbenchWindow(Session& session, QString settingsPath, std::st
       trap(session),
       player(std::move(playLogFolder)),
       settingsPath_(std::move(settingsPath)) {
-    setWindowTitle(QStringLiteral("Kestrel Workbench"));
     buildLayout();
     const WorkbenchSettings stored = ReadWorkbenchSettings(settingsPath_);
     playCommandField->setText(stored.playCommand);
@@ -103,9 +107,12 @@ void WorkbenchWindow::onPlayAfterEveryRunToggled() {
 
 void WorkbenchWindow::showPlayOutcome() {
     trap(handlerName::showPlayOutcome, [&] {
-        playOutcomeLabel->setText(player.hasPlayed()
-                                      ? QStringLiteral("Last play: ") + QString::fromStdString(PlayOutcomeText(player.lastOutcome()))
-                                      : QStringLiteral("Not played yet."));
+        const QString outcome = QString::fromStdString(PlayOutcomeText(player.lastOutcome()));
+        playOutcomeLabel->setText(player.hasPlayed() ? QStringLiteral("Last play: ") + outcome
+                                                     : QStringLiteral("Not played yet."));
+        // In the title too, so that the outcome shows in the task bar while
+        // the user looks at the played program.
+        setWindowTitle(player.hasPlayed() ? WindowTitle + QStringLiteral(" - ") + outcome : WindowTitle);
         stopButton->setEnabled(player.playing());
     });
 }
