@@ -4,11 +4,11 @@
 # status) set up through the real window, played after a run and with F5,
 # ended by Kestrel before the next write and at the close; the play log's
 # lines and the outcome the Workbench shows.
-# Usage: workbench.sh KESTREL
+# Usage: workbench.sh KESTREL [SCREENSHOT_FOLDER]
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/kestrel_window.sh"
-e2e_begin "$1"
+e2e_begin "$1" "${2:-}"
 export XDG_STATE_HOME="$E2E_WORK/state"
 log=$XDG_STATE_HOME/Kestrel/plays.log
 WORKBENCH="^Kestrel Workbench"
@@ -52,6 +52,7 @@ wait_until "the stand-in played" seen_more_than 0
 cmp -s "$ROM" "$ORIGINAL" && fail "the run changed nothing"
 expect_equal "$(tail -1 "$seen")" "$(digest "$ROM")" "the played file's checksum"
 wait_title "$workbench" "Kestrel Workbench - exit status 3"
+keep_screenshot "$workbench" e2e-workbench.png
 mapfile -t lines <"$log"
 expect_equal "${#lines[@]}" 1 "lines in the play log"
 IFS=$'\t' read -r when sha outcome command <<<"${lines[0]}"
