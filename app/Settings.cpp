@@ -92,6 +92,7 @@ void WriteSettingsFile(const SettingsRecord& settings, const std::string& path) 
 
 void UnloadMainWindow(MainWindow& mainWindow, const std::string& settingsPath) {
     mainWindow.trap(handlerName::unloadMainWindow, [&] {
+        emit mainWindow.workingFileWriting();
         mainWindow.session.image.WriteBaseImage();
         EndRecovery(mainWindow.session);
         mainWindow.matches.ShrinkToOne();

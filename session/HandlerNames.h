@@ -83,4 +83,15 @@ inline constexpr const char* saveHexChangesFromMenu = "mnuHexEditor_Click";
 inline constexpr const char* goToAddressFromMenu = "mnuHexEditor_Click";
 inline constexpr const char* onHexOptionsOpened = "mnuHexEditor_Click";
 
+// ---- the Workbench (opened from the main window) ----
+inline constexpr const char* openWorkbench = "Workbench_Open";
+inline constexpr const char* playNowFromMainWindow = "Workbench_Play";
+inline constexpr const char* playNow = "Workbench_Play";
+inline constexpr const char* stopPlay = "Workbench_Stop";
+inline constexpr const char* endPlayBeforeWrite = "Workbench_EndPlay";
+inline constexpr const char* playAfterRun = "Workbench_PlayAfterRun";
+inline constexpr const char* onPlayCommandEdited = "Workbench_CommandChange";
+inline constexpr const char* onPlayAfterEveryRunToggled = "Workbench_AfterEveryRunClick";
+inline constexpr const char* showPlayOutcome = "Workbench_ShowOutcome";
+
 }  // namespace kestrel::handlerName

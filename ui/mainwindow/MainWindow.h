@@ -16,6 +16,7 @@
 //   MainWindow_Keys.cpp             image buttons and menus from the keyboard
 //   MainWindow_Settings.cpp         the options and fields as the settings file keeps them
 //   MainWindow_AccessibleNames.cpp  what screen readers call the controls
+//   MainWindow_Workbench.cpp        the Workbench's door: F2, its menu item, F5
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -43,6 +44,7 @@ class LimitedField;
 class PanelFrame;
 class RichTextBox;
 class ToggleButton;
+class WorkbenchWindow;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -73,6 +75,10 @@ public:
 
     void setCaption(const QString& caption);
     void setBusy(bool busy);
+
+    // The Workbench, made the first time it is opened (F2, its menu item,
+    // F5); none before. It closes with the main window.
+    WorkbenchWindow* workbench() const { return workbench_; }
 
     // ---- window state ----
     MatchTable matches;
@@ -130,6 +136,8 @@ public:
     QAction* openAnotherFileAction = nullptr;
     QAction* adoptFileContentAction = nullptr;
     std::array<QAction*, 2> corruptMenuSeparators{};
+    QAction* workbenchSeparator = nullptr;
+    QAction* openWorkbenchAction = nullptr;
 
     QMenu* runOptionsMenu = nullptr;
     QAction* oneByteSearchAction = nullptr;
@@ -151,6 +159,13 @@ public:
     QAction* hexLinesAction = nullptr;  // opens hexLinesMenu
     // An item's caption is the line count the settings file stores.
     std::array<QAction*, 6> hexLineCountActions{};
+
+signals:
+    // Something is about to write over the working file (a run, Refresh, a
+    // saved hex edit, the close): whatever plays it is ended first.
+    void workingFileWriting();
+    // A run has written the working file.
+    void runWritten();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -211,6 +226,10 @@ private slots:
     void goToAddressFromMenu();
     void onHexOptionsOpened();
 
+    // ---- the Workbench (MainWindow_Workbench.cpp) ----
+    void openWorkbench();
+    void playNowFromMainWindow();
+
     // ---- keyboard (MainWindow_Keys.cpp) ----
     void openCorruptMenuByKey();
     void openHexMenuByKey();
@@ -246,6 +265,8 @@ private:
     bool showHexAroundRow();
     void saveHexChanges();
     void goToAddress();
+    // The Workbench, made and shown when it is not there yet.
+    WorkbenchWindow& showWorkbench();
 
     // The height of one line of the hex view.
     static constexpr double kTwipsPerHexLine = 250;
@@ -270,6 +291,8 @@ private:
     std::optional<std::int32_t> shownHexAddress_;
     // Set once the original as loaded has been kept in this session.
     bool originalAsLoadedKept_ = false;
+    // A window of its own that the main window owns; null until first opened.
+    WorkbenchWindow* workbench_ = nullptr;
     // The context of the list's and the hex view's connections. As a member
     // it goes, and takes them along, before the window's own teardown hides
     // the controls, which reports a lost focus to a half-gone window.

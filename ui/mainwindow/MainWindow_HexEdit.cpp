@@ -34,6 +34,7 @@ void MainWindow::saveHexChanges() {
         runRecorder.BaseImageChanging();
         session.image.ChangeBaseImage([&](ByteImage& rom) { SaveHexText(rom, x, hexWindow_.WindowFrom, shown); });
         runRecorder.BaseImageChanged(session.image);
+        emit workingFileWriting();
         session.image.WriteBaseImage();
     });
 }

@@ -95,6 +95,8 @@ void MainWindow::buildShortcuts() {
     onKeys(QKeySequence(Qt::Key_F10), &MainWindow::openCorruptMenuByKey);
     onKeys(QKeySequence(Qt::Key_Menu), &MainWindow::openMenuOfFocusedControl);
     onKeys(QKeySequence(Qt::SHIFT | Qt::Key_F10), &MainWindow::openMenuOfFocusedControl);
+    onKeys(QKeySequence(Qt::Key_F2), &MainWindow::openWorkbench);
+    onKeys(QKeySequence(Qt::Key_F5), &MainWindow::playNowFromMainWindow);
 
     for (QMenu* menu : {corruptMenu, runOptionsMenu, patternsMenu, hexMenu,
                         hexOptionsMenu, hexLinesMenu, matchListMenu})

@@ -298,11 +298,18 @@ void MainWindow::buildMenus() {
     corruptMenuSeparators[1] = corruptMenu->addSeparator();
     openAnotherFileAction = addItem(corruptMenu, QStringLiteral("&Open"));
     adoptFileContentAction = addItem(corruptMenu, QStringLiteral("&Save"));
+    workbenchSeparator = corruptMenu->addSeparator();
+    openWorkbenchAction = addItem(corruptMenu, QStringLiteral("&Workbench…"));
+    // Shown in the menu; the window's own F2 (MainWindow_Keys.cpp) works
+    // while the menu is closed.
+    openWorkbenchAction->setShortcut(QKeySequence(Qt::Key_F2));
+    openWorkbenchAction->setShortcutContext(Qt::WidgetShortcut);
     OnMenuClick(corruptAction, this, [this] { corruptWithList(); });
     OnMenuClick(corruptWithoutListAction, this, [this] { corruptWithoutList(); });
     OnMenuClick(refreshAction, this, [this] { refresh(); });
     OnMenuClick(openAnotherFileAction, this, [this] { openAnotherFile(); });
     OnMenuClick(adoptFileContentAction, this, [this] { adoptFileContent(); });
+    OnMenuClick(openWorkbenchAction, this, [this] { openWorkbench(); });
     // An entry that only opens a submenu reports its opening as its choice.
     connect(runOptionsMenu, &QMenu::aboutToShow, this, &MainWindow::onRunOptionsOpened);
 

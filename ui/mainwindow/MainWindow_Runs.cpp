@@ -98,6 +98,7 @@ void MainWindow::adoptFileContent() {
 
 void MainWindow::refreshWorkingFile() {
     setBusy(true);
+    emit workingFileWriting();
     session.image.WriteBaseImage();
     // The records stay: their check marks still protect at the next run.
     matchList->removeAllRows();
@@ -223,6 +224,7 @@ void MainWindow::runSearch() {
         ByteImage& workCopy = session.image.RefillWorkCopy();
         const std::int32_t count = RunSearch(session.image.RomImage, run.parameters, exclusions, workCopy, matches);
 
+        emit workingFileWriting();
         session.image.WriteWorkCopy(workCopy);
         runRecorder.Record(session.image, [&] {
             return SearchRecipe(FieldsAsTyped(*this), session.image.MaxAddress, run.parameters, exclusions);
@@ -232,6 +234,7 @@ void MainWindow::runSearch() {
         SetTextBoxColours(matchList, BackColour(startField));
         if (run.parameters.ListMatches) setPageScrollerScaleHeight(matches.ScrollerExtentAfterRun(true));
         drawMatchPage(1, 0.0);
+        emit runWritten();
     });
 }
 
@@ -253,6 +256,7 @@ void MainWindow::runPattern() {
         RandomSource random(seed);
         ApplyPattern(workCopy, session.image.RomImage, rangeFirst_, rangeLast_, step, *pattern, random);
 
+        emit workingFileWriting();
         session.image.WriteWorkCopy(workCopy);
         runRecorder.Record(session.image, [&] {
             const PatternChoice choice{rangeFirst_, rangeLast_, step == 1, *pattern, seed,
@@ -262,6 +266,7 @@ void MainWindow::runPattern() {
         setCaption(QString::fromLatin1(PatternCaption));
         setBusy(false);
         SetTextBoxColours(matchList, BackColour(startField));
+        emit runWritten();
     });
 }
 

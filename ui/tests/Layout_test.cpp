@@ -274,7 +274,7 @@ TEST_F(LayoutTest, MenusHoldTheirCaptionsInOrderWithTheirStartingChecks) {
     EXPECT_EQ(f.corruptMenu->actions(),
               QList<QAction*>({f.corruptAction, f.corruptWithoutListAction, f.refreshAction, f.corruptMenuSeparators[0],
                                f.runOptionsAction, f.corruptMenuSeparators[1], f.openAnotherFileAction,
-                               f.adoptFileContentAction}));
+                               f.adoptFileContentAction, f.workbenchSeparator, f.openWorkbenchAction}));
     EXPECT_EQ(f.runOptionsMenu->actions(), QList<QAction*>({f.oneByteSearchAction, f.patternsAction,
                                                             f.runOptionsSeparator, f.increaseEndResultsAction}));
     EXPECT_EQ(f.matchListMenu->actions(), QList<QAction*>({f.reverseSelectionAction, f.updateCheckmarksAction}));

@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
     // Runs append to the run log in the state folder: never the user's own.
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    // The Workbench keeps its settings in the configuration folder.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseMouseButtonsAfterEachTest);

@@ -1,0 +1,40 @@
+// The main window's door to the Workbench: F2 and the last item of the
+// corrupt menu open it, F5 plays the working file from here too. The
+// Workbench hears of every write over the working file and of every run
+// through the window's signals; until it is first opened nobody listens.
+#include "HandlerNames.h"
+#include "ImageButton.h"
+#include "MainWindow.h"
+#include "StateFolder.h"
+#include "WorkbenchSettings.h"
+#include "WorkbenchWindow.h"
+
+namespace kestrel {
+
+WorkbenchWindow& MainWindow::showWorkbench() {
+    if (!workbench_) {
+        workbench_ = new WorkbenchWindow(session, WorkbenchSettingsPath(), MakeStateFolder(), this);
+        connect(this, &MainWindow::workingFileWriting, workbench_, &WorkbenchWindow::endPlayBeforeWrite);
+        connect(this, &MainWindow::runWritten, workbench_, &WorkbenchWindow::playAfterRun);
+    }
+    workbench_->show();
+    workbench_->raise();
+    return *workbench_;
+}
+
+void MainWindow::openWorkbench() {
+    trap(handlerName::openWorkbench, [&] {
+        corruptMenuButton->showUp();
+        showWorkbench().activateWindow();
+    });
+}
+
+// Plays without leaving the main window; the Workbench shows the outcome.
+void MainWindow::playNowFromMainWindow() {
+    trap(handlerName::playNowFromMainWindow, [&] {
+        showWorkbench().playNow();
+        activateWindow();
+    });
+}
+
+}  // namespace kestrel

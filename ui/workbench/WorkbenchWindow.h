@@ -1,0 +1,69 @@
+#pragma once
+// The Workbench: a window of its own beside the main window, for what a user
+// does with a corruption after the run. It plays the working file: a command
+// line such as "emu %f", started on the file now (Play now, F5) or after every
+// run, ended again before the next start and before anything writes over the
+// file (Player.h). The main window works as it always did while the Workbench
+// is never opened.
+//
+// The controls are public, so that tests drive the window as a user does;
+// every reaction runs under the failure trap with its name from HandlerNames.h.
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "Player.h"
+#include "Session.h"
+#include "Trap.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kestrel {
+
+class WorkbenchWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // The command and the switch come from settingsPath and go back there on
+    // every change; each play is logged in playLogFolder (none when empty).
+    WorkbenchWindow(Session& session, QString settingsPath, std::string playLogFolder, QWidget* parent = nullptr);
+
+    Session& session;
+    Trap trap;
+    Player player;
+
+    // ---- controls ----
+    QLineEdit* playCommandField = nullptr;
+    QCheckBox* playAfterEveryRunSwitch = nullptr;
+    QPushButton* playNowButton = nullptr;
+    QPushButton* stopButton = nullptr;
+    QLabel* playOutcomeLabel = nullptr;
+
+public slots:
+    // Ends what plays, then plays the working file.
+    void playNow();
+    // Something is about to write over the working file: what plays ends
+    // first, and the write waits for it (in a bounded wait that keeps the
+    // windows painting).
+    void endPlayBeforeWrite();
+    // A run has written the working file: played when the switch is on and
+    // there is a command.
+    void playAfterRun();
+
+private slots:
+    void stopPlay();
+    void onPlayCommandEdited();
+    void onPlayAfterEveryRunToggled();
+    void showPlayOutcome();
+
+private:
+    void buildLayout();
+    void saveSettings();
+
+    QString settingsPath_;
+};
+
+}  // namespace kestrel
