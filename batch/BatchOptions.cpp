@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 #include <getopt.h>
+#include <optional>
 
 #include "ProtectList.h"
 
@@ -59,12 +60,69 @@ void CheckIntensityAndProfile(const BatchOptions& o) {
     if (o.profile.fixChecksums && !o.profile.on()) throw UsageError("--fix-checksums needs --profile");
 }
 
-std::uint64_t SeedNumber(const std::string& text) {
-    std::uint64_t seed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+std::optional<std::uint64_t> WholeNumber(const std::string& text) {
+    std::uint64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || !AllOf(text, IsDecimalDigit) || error != std::errc() || end != text.data() + text.size())
-        throw UsageError("--seed needs a whole number from 0 to 18446744073709551615, not " + Quoted(text));
-    return seed;
+        return std::nullopt;
+    return number;
+}
+
+// --seed N, or --seed FIRST:LAST for a campaign of the seeds from FIRST to LAST.
+void ReadSeeds(BatchOptions& o, const std::string& text) {
+    const std::size_t colon = text.find(':');
+    const auto first = WholeNumber(text.substr(0, colon));
+    const auto last = colon == std::string::npos ? std::optional<std::uint64_t>() : WholeNumber(text.substr(colon + 1));
+    if (!first || (colon != std::string::npos && (!last || *last < *first)))
+        throw UsageError("--seed needs a whole number from 0 to 18446744073709551615, or FIRST:LAST with FIRST up to "
+                         "LAST, not " + Quoted(text));
+    o.seed = first;
+    o.seedLast = colon == std::string::npos ? std::optional<std::uint64_t>() : last;
+}
+
+std::uint64_t PositiveNumber(const std::string& option, const std::string& text, std::uint64_t most) {
+    const auto number = WholeNumber(text);
+    if (!number || *number == 0 || *number > most)
+        throw UsageError(option + " needs a whole number from 1 to " + std::to_string(most) + ", not " + Quoted(text));
+    return *number;
+}
+
+double Seconds(const std::string& text) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(seconds > 0) || seconds > 86400)
+        throw UsageError("--timeout needs a number of seconds above 0 and up to 86400, not " + Quoted(text));
+    return seconds;
+}
+
+// A campaign makes many variants of one pattern run: the pattern must draw
+// from the seed, OUTPUT must name each variant, and the options that only
+// a campaign reads need one.
+void CheckCampaign(const BatchOptions& o) {
+    const bool campaign = IsCampaign(o);
+    if (!campaign) {
+        const std::pair<bool, const char*> campaignOnly[] = {
+            {o.jobs != 0, "--jobs"}, {!o.exec.empty(), "--exec"}, {o.timeoutGiven, "--timeout"},
+            {o.keepGiven, "--keep"}, {!o.report.empty(), "--report"}};
+        for (const auto& [given, option] : campaignOnly)
+            if (given) throw UsageError(std::string(option) + " needs --count N or --seed FIRST:LAST");
+        return;
+    }
+    if (o.count && o.seedLast) throw UsageError("--count and --seed FIRST:LAST both say how many; give one of them");
+    if (o.seedLast && *o.seedLast - *o.seed >= 1000000000)
+        throw UsageError("--seed FIRST:LAST may cover at most 1000000000 seeds");
+    const bool draws = o.pattern == Pattern::Random || o.pattern == Pattern::Scramble ||
+                       (o.pattern && o.intensity.kind == IntensityKind::OneInN);
+    if (!draws)
+        throw UsageError("variants need a run that draws from the seed: --pattern random or scramble, or a pattern "
+                         "with --one-in N");
+    if (o.list) throw UsageError("--list does not go with variants");
+    if (!o.patch.empty()) throw UsageError("--patch does not go with variants");
+    if (o.output == StandardStream) throw UsageError("variants are files: -o - does not go with them");
+    if (o.output.find("%n") == std::string::npos && o.output.find("%s") == std::string::npos)
+        throw UsageError("OUTPUT must name each variant by %n (its number) or %s (its seed), not " + Quoted(o.output));
+    if ((o.timeoutGiven || o.keepGiven) && o.exec.empty())
+        throw UsageError(std::string(o.timeoutGiven ? "--timeout" : "--keep") + " needs --exec");
 }
 
 Pattern PatternNamed(const std::string& name) {
@@ -129,6 +187,12 @@ enum Code : int {
     PatchFormatName,
     Apply,
     Diff,
+    Count,
+    Jobs,
+    Exec,
+    Timeout,
+    Keep,
+    ReportFile,
 };
 
 constexpr option LongOptions[] = {
@@ -160,6 +224,12 @@ constexpr option LongOptions[] = {
     {"patch-format", required_argument, nullptr, PatchFormatName},
     {"apply", required_argument, nullptr, Apply},
     {"diff", required_argument, nullptr, Diff},
+    {"count", required_argument, nullptr, Count},
+    {"jobs", required_argument, nullptr, Jobs},
+    {"exec", required_argument, nullptr, Exec},
+    {"timeout", required_argument, nullptr, Timeout},
+    {"keep", required_argument, nullptr, Keep},
+    {"report", required_argument, nullptr, ReportFile},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -231,7 +301,28 @@ BatchOptions ParseOptions(const std::vector<std::string>& arguments) {
             case OneByte: o.oneByte = true; break;
             case NoIncrease: o.increase = false; break;
             case PatternName: o.pattern = PatternNamed(value); break;
-            case Seed: o.seed = SeedNumber(value); break;
+            case Seed: ReadSeeds(o, value); break;
+            case Count: o.count = PositiveNumber("--count", value, 1000000000); break;
+            case Jobs: o.jobs = static_cast<unsigned>(PositiveNumber("--jobs", value, 1024)); break;
+            case Exec:
+                if (value.empty()) throw UsageError("--exec needs a command");
+                o.exec = value;
+                break;
+            case Timeout:
+                o.timeout = Seconds(value);
+                o.timeoutGiven = true;
+                break;
+            case Keep:
+                if (value != "all" && value != "failures")
+                    throw UsageError("--keep needs all or failures, not " + Quoted(value));
+                o.keepAll = value == "all";
+                o.keepGiven = true;
+                break;
+            case ReportFile:
+                if (value.empty() || value == StandardStream)
+                    throw UsageError("--report needs a file name; without it the report goes to standard output");
+                o.report = value;
+                break;
             case Protect: o.protect = ProtectedAddresses(value); break;
             case List: o.list = true; break;
             case WrapValues: o.wrapValues = true; break;
@@ -268,6 +359,7 @@ BatchOptions ParseOptions(const std::vector<std::string>& arguments) {
     o.input = positional.front();
     CheckPatchOptions(o, runOption);
     if (o.output.empty() && o.diff.empty()) throw UsageError("no OUTPUT file given (-o OUTPUT)");
+    CheckCampaign(o);
     return o;
 }
 

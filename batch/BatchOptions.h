@@ -54,7 +54,21 @@ struct BatchOptions {
     std::string patchFormat;
     std::string apply;
     std::string diff;
+    // Many variants: --count N from --seed on (or from a seed drawn and
+    // printed), or --seed FIRST:LAST; OUTPUT names each by %n and %s.
+    std::optional<std::uint64_t> count;
+    std::optional<std::uint64_t> seedLast;
+    unsigned jobs = 0;  // --jobs J; 0: one per core
+    std::string exec;   // --exec 'CMD ... %f', split as a shell would, run with no shell
+    double timeout = 10;
+    bool timeoutGiven = false;
+    bool keepAll = false;  // --keep all; failures only by default
+    bool keepGiven = false;
+    std::string report;  // --report FILE; standard output when empty
 };
+
+// A campaign of many variants rather than one run.
+inline bool IsCampaign(const BatchOptions& options) { return options.count.has_value() || options.seedLast.has_value(); }
 
 // Reads the arguments after the program's name, as getopt_long does: options
 // and INPUT in any order, "--" ends the options, "-oFILE", "--opt=value" and

@@ -139,12 +139,20 @@ std::string RunCommandText(const BatchOptions& options, const PreparedBatch& pre
     recipe.oneByte = options.oneByte;
     recipe.increase = options.increase;
     recipe.pattern = options.pattern;
-    if (options.pattern == Pattern::Random || options.pattern == Pattern::Scramble) recipe.seed = prepared.seed;
+    recipe.intensity = options.intensity;
+    const bool draws = options.pattern == Pattern::Random || options.pattern == Pattern::Scramble ||
+                       (options.pattern && options.intensity.kind == IntensityKind::OneInN);
+    if (draws) recipe.seed = prepared.seed;
     recipe.protect = options.protect;
     RunRecordText record;
     record.workingFile = options.input;
     record.output = options.output;
-    return ShellCommand(BatchWords(recipe, record));
+    std::vector<std::string> words = BatchWords(recipe, record);
+    // The system profile, which the window's runs have no part in.
+    if (options.profile.on())
+        words.insert(words.end(), {"--profile", options.profile.detect ? "auto" : SystemName(options.profile.system)});
+    if (options.profile.fixChecksums) words.emplace_back("--fix-checksums");
+    return ShellCommand(words);
 }
 
 }  // namespace kestrel::batch

@@ -4,6 +4,8 @@
 // that was killed outright (SIGKILL, a power cut) from a run still writing.
 #include <string>
 
+#include <sys/types.h>
+
 namespace kestrel::batch {
 
 // ".NAME.kestrel-PID-XXXXXXXXXX" beside target, NAME cut short where the
@@ -14,5 +16,9 @@ std::string TemporaryNameFor(const std::string& target);
 // are more than a minute old and whose process no longer runs. Anything it
 // cannot look at or remove is left alone.
 void RemoveStaleTemporaries(const std::string& folder) noexcept;
+
+// Removes, from folder, the temporary files of the process pid, which the
+// caller has ended itself.
+void RemoveTemporariesOf(const std::string& folder, pid_t pid) noexcept;
 
 }  // namespace kestrel::batch

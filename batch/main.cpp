@@ -12,9 +12,11 @@
 #include "AddressRange.h"
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "CampaignRun.h"
 #include "Failure.h"
 #include "ImageFiles.h"
 #include "PatchCommands.h"
+#include "PlayCommand.h"
 #include "StandardStreams.h"
 #include "WorkingCopy.h"
 
@@ -37,6 +39,18 @@ bool Print(const std::string& text, std::FILE* to) {
     return std::fwrite(text.data(), 1, text.size(), to) == text.size() && std::fflush(to) == 0;
 }
 
+// The --exec command's words for a variant, split as the Workbench splits
+// its play command: as a shell would, with no shell.
+kestrel::batch::TargetWords CampaignTarget(const kestrel::batch::BatchOptions& options) {
+    if (options.exec.empty()) return {};
+    const kestrel::PlayCommandWords checked = kestrel::SplitPlayCommand(options.exec, "");
+    if (!checked.error.empty()) throw kestrel::batch::UsageError("--exec: " + checked.error);
+    if (checked.words.empty()) throw kestrel::batch::UsageError("--exec needs a command");
+    return [command = options.exec](const std::string& variant) {
+        return kestrel::SplitPlayCommand(command, variant).words;
+    };
+}
+
 int Run(const std::vector<std::string>& arguments) {
     using namespace kestrel::batch;
     const BatchOptions options = ParseOptions(arguments);
@@ -49,6 +63,7 @@ int Run(const std::vector<std::string>& arguments) {
         RunPatchCommand(options);
         return Done;
     }
+    if (IsCampaign(options)) return RunCampaign(options, CampaignTarget(options));
     CheckOutput(options.input, options.output, options.force);
     LoadedInput input(options.input);
     // With --patch, INPUT is read whole before the run changes any of it.
