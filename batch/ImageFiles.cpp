@@ -285,9 +285,8 @@ void ReplacedOutput::startCopy(const LoadedInput& input, const ByteSpan& written
 
 void ReplacedOutput::fill(const std::uint8_t* work, const std::vector<ByteSpan>& changed) {
     // Each span is written as soon as the copy has passed it, while the
-    // copy goes on.
-    // The spans come in rising order; the bytes the run may change go to
-    // the disk a piece at a time behind them.
+    // copy goes on. The spans come in rising order, and the bytes the run
+    // may change go to the disk a piece at a time behind them.
     int error = 0;
     bool reading = false;
     std::int64_t sent = changing_.first;

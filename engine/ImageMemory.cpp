@@ -39,8 +39,8 @@ PageSpan PagesOf(const std::uint8_t* data, std::size_t size) {
 void TouchImageRoom(std::vector<std::uint8_t>& bytes) {
     if (bytes.capacity() == 0) return;
 #ifdef MADV_POPULATE_WRITE
-    // The system puts the pages in place without the bytes being written
-    // over: half the work of filling the room with zeros.
+    // The system puts the pages in place, cleared, and the program does not
+    // write over them once more with zeros.
     const PageSpan pages = PagesOf(bytes.data(), bytes.capacity());
     if (::madvise(pages.begin, pages.length, MADV_POPULATE_WRITE) == 0) return;
 #endif
