@@ -64,6 +64,17 @@ std::string ReadFailure(const std::string& name, int code) {
 // Where two paths (or "-", a standard stream) lead to one file.
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The disk starts writing bytes [from, to) of the file, and the caller goes
+// on: the flush before the rename then finds most of the file on its way.
+// Without it, the whole file would only begin to go out at the flush.
+void StartWriteBack(int fd, std::int64_t from, std::int64_t to) {
+    if (to > from) ::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE);
+}
+
+// The bytes of one system call: small enough that the run's changes, and the
+// disk's writes, can follow closely.
+constexpr std::int64_t Piece = 2 << 20;
+
 // The system copies the bytes from `begin` up to `end` of one file to the
 // same place in the other; where it cannot (some file systems, older
 // systems), they are read and written here. done(n) follows each piece: the
@@ -73,8 +84,6 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 template <typename Done>
 int CopyFile(int from, int to, std::int64_t begin, std::int64_t end, const std::stop_token& stop, bool& reading,
              Done&& done) {
-    // Small enough that the run's changes can follow the copy closely.
-    constexpr std::int64_t Piece = 2 << 20;
     loff_t in = begin, out = begin;
     while (in < end && !stop.stop_requested()) {
         const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(std::min(Piece, end - in)), 0);
@@ -233,14 +242,23 @@ ReplacedOutput::ReplacedOutput(const std::string& output, const char* role) : ou
     }
 }
 
-void ReplacedOutput::startCopy(const LoadedInput& input, const ByteSpan& written) {
+void ReplacedOutput::startCopy(const LoadedInput& input, const ByteSpan& written, const ByteSpan& changing) {
     size_ = input.size();
     inputName_ = input.name();
     const ByteSpan skipped = ClampedTo(written, size_);
+    changing_ = Length(changing) > 0 ? ClampedTo(changing, size_) : skipped;
     copier_ = std::jthread([this, skipped, from = input.descriptor()](std::stop_token stop) {
-        auto done = [this](std::int64_t copied) {
+        // The copied bytes outside those the run may change go to the disk
+        // as they come; those inside go once fill() has written them, so
+        // that no page is written out twice.
+        std::int64_t sent = 0;
+        auto done = [this, &sent](std::int64_t copied) {
             copied_.store(copied, std::memory_order_release);
             copied_.notify_all();
+            if (copied == CopyEnded) return;
+            StartWriteBack(fd_, sent, std::min(copied, changing_.first));
+            StartWriteBack(fd_, std::max(sent, changing_.last + 1), copied);
+            sent = copied;
         };
         int error = 0;
         bool reading = false;
@@ -267,9 +285,11 @@ void ReplacedOutput::startCopy(const LoadedInput& input, const ByteSpan& written
 
 void ReplacedOutput::fill(const std::uint8_t* work, const std::vector<ByteSpan>& changed) {
     // Each span is written as soon as the copy has passed it, while the
-    // copy goes on.
+    // copy goes on. The spans come in rising order, and the bytes the run
+    // may change go to the disk a piece at a time behind them.
     int error = 0;
     bool reading = false;
+    std::int64_t sent = changing_.first;
     for (const ByteSpan& span : changed) {
         const ByteSpan inFile = ClampedTo(span, size_);
         if (Length(inFile) == 0) continue;
@@ -277,12 +297,21 @@ void ReplacedOutput::fill(const std::uint8_t* work, const std::vector<ByteSpan>&
              copied = copied_.load(std::memory_order_acquire))
             copied_.wait(copied, std::memory_order_acquire);
         if (copyError_.load(std::memory_order_relaxed) != 0) break;
-        if (!WriteAll(fd_, work + inFile.first, Length(inFile), inFile.first)) {
-            error = errno;
-            break;
+        for (std::int64_t at = inFile.first; at <= inFile.last; at += Piece) {
+            const std::int64_t end = std::min(at + Piece, inFile.last + 1);
+            if (!WriteAll(fd_, work + at, end - at, at)) {
+                error = errno;
+                break;
+            }
+            if (end - sent >= Piece && end <= changing_.last + 1) {
+                StartWriteBack(fd_, sent, end);
+                sent = end;
+            }
         }
+        if (error != 0) break;
     }
     copier_.join();
+    if (error == 0) StartWriteBack(fd_, sent, changing_.last + 1);
     if (error == 0) {
         error = copyError_.load(std::memory_order_relaxed);
         reading = copyReading_.load(std::memory_order_relaxed);
@@ -303,8 +332,12 @@ ReplacedOutput::~ReplacedOutput() {
 }
 
 void ReplacedOutput::write(const std::uint8_t* bytes, std::int64_t count) {
-    if (!WriteAll(fd_, bytes, count, 0))
-        throw FileError("cannot write " + role_ + " " + Quoted(output_) + ": " + std::strerror(errno));
+    for (std::int64_t at = 0; at < count; at += Piece) {
+        const std::int64_t end = std::min(at + Piece, count);
+        if (!WriteAll(fd_, bytes + at, end - at, at))
+            throw FileError("cannot write " + role_ + " " + Quoted(output_) + ": " + std::strerror(errno));
+        StartWriteBack(fd_, at, end);
+    }
 }
 
 void ReplacedOutput::commit() {

@@ -97,8 +97,10 @@ public:
 
     // The system starts copying INPUT's file into the temporary one, on a
     // thread of its own: the run reads INPUT meanwhile. Bytes the run will
-    // write whole (`written`, 0-based) are not copied.
-    void startCopy(const LoadedInput& input, const ByteSpan& written = {});
+    // write whole (`written`, 0-based) are not copied. The disk starts
+    // writing the copied bytes as they come, but for those the run may
+    // change (`changing`, by default `written`), which wait for fill().
+    void startCopy(const LoadedInput& input, const ByteSpan& written = {}, const ByteSpan& changing = {});
     // The spans the run changed ([first, last], 0-based) are written from
     // the run's copy, each once the copy has passed it; returns when the
     // whole file is in place.
@@ -118,6 +120,7 @@ private:
     bool committed_ = false;
     std::int64_t size_ = 0;
     std::string inputName_;
+    ByteSpan changing_;
     // How far the copy's thread has come; CopyEnded once it has ended, with
     // copyError_ then telling how (an errno, or InputShrank), and
     // copyReading_ whether INPUT failed rather than OUTPUT.

@@ -81,7 +81,8 @@ int Run(const std::vector<std::string>& arguments) {
     std::optional<ReplacedOutput> file;
     if (!toStandardOutput) {
         file.emplace(options.output);
-        file->startCopy(input, WrittenSpan(prepared));
+        // A run changes bytes only in what it reads, or else in what it writes whole.
+        file->startCopy(input, WrittenSpan(prepared), ReadSpan(prepared));
     }
     input.load(ReadSpan(prepared));
     WorkingCopy work(input);

@@ -6,7 +6,8 @@
 // batch tool and cp on the same file for the ratios.
 //
 //   build/bench/window_bench FILE            two lines: milliseconds of each step, wall-clock
-//                                            then processor time
+//                                            then processor time; on standard error, among
+//                                            others, the open's own steps (wall-clock)
 //   build/bench/window_bench FILE --runs N   peak memory (KiB) after the open, after runs 1 and 4
 //                                            (one of each kind) and after run N; FILE's size (KiB)
 //   build/bench/window_bench FILE --first-run
@@ -151,13 +152,17 @@ int main(int argc, char** argv) {
     kestrel::bench::NameWorkingFile(session, folder.string(), "BENCH.BIN");
 
     // What the chooser's OPEN does: the window built and loaded, then shown.
+    // Its steps are timed apart too, to tell where the open's time goes.
     std::unique_ptr<kestrel::MainWindow> mainWindow;
+    Time build, load, settings, show;
     const Time open = Milliseconds([&] {
-        mainWindow = std::make_unique<kestrel::MainWindow>(session);
-        mainWindow->loadWorkingImage();
-        mainWindow->applySettings(kestrel::ReadSettingsFile(session, settingsPath));
-        mainWindow->show();
-        QApplication::processEvents();
+        build = Milliseconds([&] { mainWindow = std::make_unique<kestrel::MainWindow>(session); });
+        load = Milliseconds([&] { mainWindow->loadWorkingImage(); });
+        settings = Milliseconds([&] { mainWindow->applySettings(kestrel::ReadSettingsFile(session, settingsPath)); });
+        show = Milliseconds([&] {
+            mainWindow->show();
+            QApplication::processEvents();
+        });
     });
     const long afterOpen = PeakKiB();
 
@@ -209,6 +214,8 @@ int main(int argc, char** argv) {
         std::printf("%.2f %.2f %.2f %.2f %.2f %.2f\n", open.processor, listing.processor, noList.processor,
                     randomRun.processor, refresh.processor, close.processor);
         std::fprintf(stderr, "listing run: %s, %d records\n", caption.c_str(), records);
+        std::fprintf(stderr, "open steps: build %.2f load %.2f settings %.2f show %.2f\n", build.wall, load.wall,
+                     settings.wall, show.wall);
     }
     if (!platform.messages.empty()) {
         std::fprintf(stderr, "the window reported: %s\n", platform.messages.front().text.c_str());

@@ -13,4 +13,8 @@ namespace kestrel {
 // first touched.
 void ReserveImageRoom(std::vector<std::uint8_t>& bytes, std::size_t size);
 
+// Gives all of bytes' room (its capacity) its memory now, so that no later
+// fill meets a fresh page, and leaves its contents and size as they were.
+void TouchImageRoom(std::vector<std::uint8_t>& bytes);
+
 }  // namespace kestrel

@@ -38,11 +38,13 @@ void WorkingImage::LoadBaseImage() {
     slot.close();
     std::swap(RomImage.bytes(), WorkCopy.bytes());
     heldFileHoldsBaseImage = true;
-    if (observer) observer->BaseImageLoaded(*this);
-    // The runs' copy touches its room once, so that no run meets a fresh
-    // page; it holds two bytes until a run fills it.
-    WorkCopy.bytes().resize(size);
+    // The runs' copy gets its memory once, so that no run meets a fresh
+    // page; it holds two bytes until a run fills it. That comes before the
+    // observer starts its threads on the base image, which would otherwise
+    // take the processors from it while the window opens.
+    TouchImageRoom(WorkCopy.bytes());
     WorkCopy.bytes().resize(2);
+    if (observer) observer->BaseImageLoaded(*this);
 }
 
 ByteImage& WorkingImage::RefillWorkCopy() {
