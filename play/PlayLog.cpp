@@ -5,28 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "DurableFile.h"
 #include "Failure.h"
+#include "OneLineText.h"
 #include "RunLog.h"
 
 namespace kestrel {
 namespace {
-
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (const unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            line += escaped;
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    return line;
-}
 
 class Descriptor {
 public:
@@ -43,7 +29,7 @@ public:
 
 std::string PlayLogLine(const PlayRecord& record) {
     return LocalTimeText(record.started) + "\tsha256=" + (record.fileSha256.empty() ? "-" : record.fileSha256) + "\t" +
-           OneLine(PlayOutcomeText(record.outcome)) + "\t" + OneLine(record.command) + "\n";
+           OneLineText(PlayOutcomeText(record.outcome), false) + "\t" + OneLineText(record.command, false) + "\n";
 }
 
 void AppendPlayLine(const std::string& folder, const std::string& line) {

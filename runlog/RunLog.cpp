@@ -15,6 +15,7 @@
 #include "DurableFile.h"
 #include "Failure.h"
 #include "HexText.h"
+#include "OneLineText.h"
 #include "ShellWords.h"
 
 namespace kestrel {
@@ -34,22 +35,6 @@ bool Taken(const std::string& path) {
 
 // Numbers tried for a free name before giving up.
 constexpr unsigned MostNamesTried = 100000;
-
-std::string PathForComment(const std::string& path) {
-    std::string text;
-    for (unsigned char c : path) {
-        if (c == '\\') {
-            text += "\\\\";
-        } else if (c < 0x20 || c == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            text += escaped;
-        } else {
-            text += static_cast<char>(c);
-        }
-    }
-    return text;
-}
 
 std::string AbsolutePath(const std::string& path) {
     std::error_code error;
@@ -143,7 +128,7 @@ std::vector<std::string> BatchWords(const RunRecipe& recipe, const RunRecordText
 }
 
 std::string RunRecordLines(const RunRecipe& recipe, const RunRecordText& record) {
-    return "# " + record.when + " " + PathForComment(record.workingFile) + " sha256=" + record.baseDigest + "\n" +
+    return "# " + record.when + " " + OneLineText(record.workingFile, true) + " sha256=" + record.baseDigest + "\n" +
            ShellCommand(BatchWords(recipe, record)) + "\n";
 }
 

@@ -144,6 +144,53 @@ TEST(BatchOptions, RefusalsNameWhatWasWrong) {
     for (const auto& c : cases) EXPECT_EQ(RefusalOf(c.arguments), c.refusal) << c.name;
 }
 
+TEST(BatchOptions, CampaignsTakeTheirOptionsAndRefuseWhatDoesNotGoWithThem) {
+    const std::vector<std::string> random = {"in", "--pattern", "random", "-o", "v-%n.bin"};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = random;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string refusal;
+    } cases[] = {
+        {"a count", with({"--count", "3"}), "accepted"},
+        {"a seed range", with({"--seed", "5:9", "--jobs", "2", "--exec", "true %f", "--timeout", "0.5", "--keep", "all",
+                               "--report", "r.tsv"}),
+         "accepted"},
+        {"swap with one in N draws too", {"in", "--pattern", "swap", "--one-in", "4", "--count", "2", "-o", "%s"}, "accepted"},
+        {"a search draws nothing", {"in", "--count", "2", "-o", "v-%n.bin"},
+         "variants need a run that draws from the seed: --pattern random or scramble, or a pattern with --one-in N"},
+        {"sloped draws nothing", {"in", "--pattern", "sloped", "--count", "2", "-o", "%n"},
+         "variants need a run that draws from the seed: --pattern random or scramble, or a pattern with --one-in N"},
+        {"OUTPUT names no variant", {"in", "--pattern", "random", "-o", "out.bin", "--count", "2"},
+         "OUTPUT must name each variant by %n (its number) or %s (its seed), not \"out.bin\""},
+        {"standard output", {"in", "--pattern", "random", "-o", "-", "--count", "2"},
+         "variants are files: -o - does not go with them"},
+        {"a backwards range", with({"--seed", "9:5"}),
+         "--seed needs a whole number from 0 to 18446744073709551615, or FIRST:LAST with FIRST up to LAST, not \"9:5\""},
+        {"a range and a count", with({"--seed", "1:5", "--count", "5"}),
+         "--count and --seed FIRST:LAST both say how many; give one of them"},
+        {"no count", with({"--count", "0"}), "--count needs a whole number from 1 to 1000000000, not \"0\""},
+        {"no jobs", with({"--count", "2", "--jobs", "0"}), "--jobs needs a whole number from 1 to 1024, not \"0\""},
+        {"jobs without a campaign", with({"--jobs", "2"}), "--jobs needs --count N or --seed FIRST:LAST"},
+        {"a report without a campaign", with({"--report", "r.tsv"}), "--report needs --count N or --seed FIRST:LAST"},
+        {"keep without a target", with({"--count", "2", "--keep", "all"}), "--keep needs --exec"},
+        {"a time limit without a target", with({"--count", "2", "--timeout", "3"}), "--timeout needs --exec"},
+        {"keep what", with({"--count", "2", "--exec", "true", "--keep", "some"}), "--keep needs all or failures, not \"some\""},
+        {"no time", with({"--count", "2", "--exec", "true", "--timeout", "0"}),
+         "--timeout needs a number of seconds above 0 and up to 86400, not \"0\""},
+        {"an empty target", with({"--count", "2", "--exec", ""}), "--exec needs a command"},
+        {"a report on standard output by name", with({"--count", "2", "--report", "-"}),
+         "--report needs a file name; without it the report goes to standard output"},
+        {"a listing", with({"--count", "2", "--list"}), "--list does not go with variants"},
+        {"a patch", with({"--count", "2", "--patch", "p.bps"}), "--patch does not go with variants"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RefusalOf(c.arguments), c.refusal) << c.name;
+}
+
 TEST(BatchOptions, InlineProtectTakesOneToEightHexDigits) {
     EXPECT_EQ(ProtectedAddresses("0,ffffff,1000000,7FFFFFFF"), (std::vector<std::int32_t>{0, 0xFFFFFF, 0x1000000, 0x7FFFFFFF}));
     EXPECT_EQ(ProtectedAddresses("0000000A"), (std::vector<std::int32_t>{10}));
