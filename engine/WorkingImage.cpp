@@ -95,16 +95,20 @@ void WorkingImage::WriteWorkCopy(ByteImage& workCopy) {
     workCopy.bytes().resize(2);
 }
 
+void WorkingImage::ReadWorkingFile(std::vector<std::uint8_t>& present) {
+    present.resize(RomImage.bytes().size());
+    OpenHeldFile();
+    slot.readFromStart(present.data(), present.size());
+    slot.close();
+}
+
 void WorkingImage::ReloadBaseImage() {
     // Read aside first: a working file cut short since the load fails the
     // read, and the base image must then still be whole for the rescue copy.
     // The aside is the runs' room, which holds nothing between runs.
     std::vector<std::uint8_t>& present = WorkCopy.bytes();
     ReserveImageRoom(present, RomImage.bytes().size());
-    present.resize(RomImage.bytes().size());
-    OpenHeldFile();
-    slot.readFromStart(present.data(), present.size());
-    slot.close();
+    ReadWorkingFile(present);
     ChangeBaseImage([&](ByteImage& rom) { std::copy(present.begin(), present.end(), rom.bytes().begin()); });
     present.resize(2);
     heldFileHoldsBaseImage = true;

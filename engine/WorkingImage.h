@@ -3,6 +3,7 @@
 // memory, and the whole-file transfers between the two.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ByteImage.h"
 #include "FileSlot.h"
@@ -66,6 +67,10 @@ public:
     void WriteWorkCopy(ByteImage& workCopy);
     // Adopts the working file's present content as the base image, in place.
     void ReloadBaseImage();
+    // The working file's present content, as many bytes as the base image
+    // has, read into present (whose room is reused); the base image is not
+    // touched. A file cut short since the load fails the read.
+    void ReadWorkingFile(std::vector<std::uint8_t>& present);
     // Changes the base image in place through change(RomImage), so that the
     // observer sees the change (saved hex edits).
     template <class Change>

@@ -98,6 +98,27 @@ TEST_F(WorkingImageTest, ReloadAdoptsCurrentContentInPlace) {
     EXPECT_EQ(image.RomImage.bytes(), (std::vector<std::uint8_t>{4, 5, 6}));
 }
 
+TEST_F(WorkingImageTest, ReadingTheWorkingFileTakesWhatTheLastTransferLeftThereAndChangesNothing) {
+    name("r.bin");
+    writeBytes(dir.file("r.bin"), {1, 2, 3, 4});
+    image.LoadBaseImage();
+    std::vector<std::uint8_t> present{9};
+    image.ReadWorkingFile(present);
+    EXPECT_EQ(present, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+
+    ByteImage& run = image.RefillWorkCopy();
+    run(2) = 0xAA;
+    image.WriteWorkCopy(run);
+    image.ReadWorkingFile(present);
+    EXPECT_EQ(present, (std::vector<std::uint8_t>{1, 0xAA, 3, 4}));
+    EXPECT_EQ(image.RomImage.bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4})) << "the base image stays";
+    EXPECT_FALSE(image.heldFileHoldsBaseImage);
+
+    writeBytes(dir.file("r.bin"), {5, 6});  // cut short by another program
+    EXPECT_THROW(image.ReadWorkingFile(present), Failure);
+    EXPECT_EQ(image.RomImage.bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+}
+
 TEST_F(WorkingImageTest, ReloadOfAFileCutShortFailsAndKeepsTheBaseImageWhole) {
     name("r.bin");
     writeBytes(dir.file("r.bin"), {1, 2, 3, 4, 5, 6});

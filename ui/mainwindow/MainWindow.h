@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "HexWindow.h"
 #include "MatchTable.h"
@@ -72,6 +73,13 @@ public:
     // stores; what choosing the item does.
     void choosePattern(int index);
     void chooseHexLineCount(int index);
+
+    // The Workbench's writes over the working file (applying a kept
+    // corruption, a patch, a narrowing step) take the path a run's write
+    // takes: whatever plays ends first, the recovery copy is on the disk
+    // before the file changes, the file's identity is checked. bytes has the
+    // base image's size. To be called inside a trapped handler.
+    void writeOverWorkingFile(const std::vector<std::uint8_t>& bytes);
 
     void setCaption(const QString& caption);
     void setBusy(bool busy);
@@ -166,6 +174,10 @@ signals:
     void workingFileWriting();
     // A run has written the working file.
     void runWritten();
+    // The working file or the base image has changed (a run, Refresh, Save,
+    // a saved hex edit, a write of the Workbench): what differs between them
+    // may have changed too.
+    void workingFileChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

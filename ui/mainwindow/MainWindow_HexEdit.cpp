@@ -36,6 +36,7 @@ void MainWindow::saveHexChanges() {
         runRecorder.BaseImageChanged(session.image);
         emit workingFileWriting();
         session.image.WriteBaseImage();
+        emit workingFileChanged();
     });
 }
 

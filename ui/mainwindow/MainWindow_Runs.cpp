@@ -93,6 +93,7 @@ void MainWindow::adoptFileContent() {
         runRecorder.BaseImageChanging();
         session.image.ReloadBaseImage();
         runRecorder.BaseImageChanged(session.image);
+        emit workingFileChanged();
     });
 }
 
@@ -106,6 +107,16 @@ void MainWindow::refreshWorkingFile() {
     hexView->clear();
     shownHexAddress_.reset();
     setBusy(false);
+    emit workingFileChanged();
+}
+
+void MainWindow::writeOverWorkingFile(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() != session.image.RomImage.bytes().size()) throw Failure::outOfRange();
+    emit workingFileWriting();
+    ByteImage& copy = session.image.RefillWorkCopy();
+    std::copy(bytes.begin(), bytes.end(), copy.bytes().begin());
+    session.image.WriteWorkCopy(copy);
+    emit workingFileChanged();
 }
 
 void MainWindow::restartOnAnotherFile() {
@@ -234,6 +245,7 @@ void MainWindow::runSearch() {
         SetTextBoxColours(matchList, BackColour(startField));
         if (run.parameters.ListMatches) setPageScrollerScaleHeight(matches.ScrollerExtentAfterRun(true));
         drawMatchPage(1, 0.0);
+        emit workingFileChanged();
         emit runWritten();
     });
 }
@@ -266,6 +278,7 @@ void MainWindow::runPattern() {
         setCaption(QString::fromLatin1(PatternCaption));
         setBusy(false);
         SetTextBoxColours(matchList, BackColour(startField));
+        emit workingFileChanged();
         emit runWritten();
     });
 }

@@ -16,6 +16,8 @@ WorkbenchWindow& MainWindow::showWorkbench() {
         workbench_ = new WorkbenchWindow(session, WorkbenchSettingsPath(), MakeStateFolder(), this);
         connect(this, &MainWindow::workingFileWriting, workbench_, &WorkbenchWindow::endPlayBeforeWrite);
         connect(this, &MainWindow::runWritten, workbench_, &WorkbenchWindow::playAfterRun);
+        connect(this, &MainWindow::workingFileChanged, workbench_, &WorkbenchWindow::workingFileChanged);
+        workbench_->writeWorkingFile = [this](const std::vector<std::uint8_t>& bytes) { writeOverWorkingFile(bytes); };
     }
     workbench_->show();
     workbench_->raise();

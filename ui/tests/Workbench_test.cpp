@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -313,6 +314,40 @@ TEST_F(WorkbenchTest, TheCommandAndTheSwitchComeBackInTheNextWorkbench) {
     EXPECT_TRUE(next.playAfterEveryRunSwitch->isChecked());
     EXPECT_EQ(next.playOutcomeLabel->text(), "Not played yet.");
     EXPECT_EQ(next.windowTitle(), "Kestrel Workbench");
+}
+
+}  // namespace
+}  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+// The Workbench's own writes take the run's path, and it hears of every
+// change of the working file or the base image.
+TEST_F(WorkbenchTest, AWorkbenchWriteEndsThePlayFirstAndEveryChangeIsTold) {
+    openWindow(searchInput());
+    WorkbenchWindow& workbench = openWorkbench();
+    QSignalSpy writing(mainWindow.get(), &MainWindow::workingFileWriting);
+    QSignalSpy changed(&workbench, &WorkbenchWindow::workingFileChanged);
+
+    Bytes written = searchInput();
+    written[0] = 0x99;
+    mainWindow->trap("Test_Write", [&] { workbench.writeWorkingFile(written); });
+    EXPECT_EQ(fileBytes(), written);
+    EXPECT_EQ(session.image.RomImage.bytes(), searchInput()) << "the base image stays, so the close restores it";
+    EXPECT_EQ(writing.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+
+    runSearch();
+    mainWindow->refreshAction->trigger();
+    mainWindow->adoptFileContentAction->trigger();
+    EXPECT_EQ(changed.count(), 4) << "a run, Refresh and Save each tell it";
+
+    // Bytes of another size are refused under the caller's name, and nothing is written.
+    mainWindow->trap("Test_Write", [&] { workbench.writeWorkingFile(Bytes(3, 1)); });
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].text.find("\"Test_Write\""), std::string::npos) << platform.messages[0].text;
+    EXPECT_EQ(fileBytes().size(), searchInput().size());
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 // every reaction runs under the failure trap with its name from HandlerNames.h.
 #include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Player.h"
 #include "Session.h"
@@ -34,6 +37,9 @@ public:
     Session& session;
     Trap trap;
     Player player;
+    // Writes bytes of the base image's size over the working file the way a
+    // run writes it (MainWindow::writeOverWorkingFile); set by the main window.
+    std::function<void(const std::vector<std::uint8_t>&)> writeWorkingFile;
 
     // ---- controls ----
     QLineEdit* playCommandField = nullptr;
@@ -52,6 +58,10 @@ public slots:
     // A run has written the working file: played when the switch is on and
     // there is a command.
     void playAfterRun();
+
+signals:
+    // The working file or the base image has changed.
+    void workingFileChanged();
 
 private slots:
     void stopPlay();
