@@ -219,7 +219,7 @@ TEST_F(CorruptionLibrary, ASideFileThatCannotBeWrittenTakesItsPatchAlong) {
 }
 
 // Peak resident memory of this process since the last reset, in bytes.
-std::size_t PeakResident() {
+[[maybe_unused]] std::size_t PeakResident() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024;

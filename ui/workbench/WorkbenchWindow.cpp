@@ -36,6 +36,12 @@ WorkbenchWindow::WorkbenchWindow(Session& session, QString settingsPath, std::st
     showPlayOutcome();
 }
 
+WorkbenchWindow::~WorkbenchWindow() {
+    // The controls go after this object's own part: a field that loses the
+    // focus then tells of its edit, and must find nobody listening.
+    for (QObject* control : findChildren<QObject*>()) QObject::disconnect(control, nullptr, this, nullptr);
+}
+
 void WorkbenchWindow::buildLayout() {
     playCommandField = new QLineEdit(this);
     playCommandField->setPlaceholderText(QStringLiteral("emulator %f"));
