@@ -11,7 +11,9 @@
 #include "ChangeMap.h"
 #include "ChangesModel.h"
 #include "ChangesPanel.h"
+#include "LimitedField.h"
 #include "MainWindowFixture.h"
+#include "RichTextBox.h"
 #include "WorkbenchWindow.h"
 
 namespace kestrel::testing {
@@ -165,17 +167,21 @@ class WorkbenchChangesMoves : public WorkbenchChangesTest, public ::testing::Wit
 TEST_P(WorkbenchChangesMoves, GoFromTheCurrentRowsAddress) {
     openWindow(countingBytes(32));
     WorkbenchWindow& workbench = openWorkbench();
-    workbench.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&workbench));
     Bytes written = countingBytes(32);
     for (std::size_t a : SparseChanges) written[a] ^= 0x80;
     write(written);
+    // The keys work in the Workbench, as the active window.
+    auto pressInWorkbench = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QApplication::setActiveWindow(&workbench);
+        ASSERT_EQ(QApplication::activeWindow(), &workbench);
+        QTest::keyClick(&workbench, key, modifiers);
+    };
     for (const auto& [move, expected] : GetParam().steps) {
         switch (move) {
         case Move::NextButton: panel().nextDifferenceButton->click(); break;
         case Move::PreviousButton: panel().previousDifferenceButton->click(); break;
-        case Move::NextKey: QTest::keyClick(&workbench, Qt::Key_F8); break;
-        case Move::PreviousKey: QTest::keyClick(&workbench, Qt::Key_F8, Qt::ShiftModifier); break;
+        case Move::NextKey: pressInWorkbench(Qt::Key_F8, {}); break;
+        case Move::PreviousKey: pressInWorkbench(Qt::Key_F8, Qt::ShiftModifier); break;
         }
         EXPECT_EQ(currentAddress(), QString::fromLatin1(expected));
         const QModelIndexList selected = panel().changesTable->selectionModel()->selectedRows();

@@ -60,7 +60,10 @@ std::uint64_t ChangeMap::sliceStart(int x) const {
     return static_cast<std::uint64_t>(index_->size()) * column / columns;
 }
 
-QRgb ChangeMap::columnColour(int x) const { return strip_.pixel(std::clamp(x, 0, strip_.width() - 1), 0); }
+QRgb ChangeMap::columnColour(int x) const {
+    if (strip_.isNull()) return palette().color(QPalette::Base).rgb();
+    return strip_.pixel(std::clamp(x, 0, strip_.width() - 1), 0);
+}
 
 void ChangeMap::paintEvent(QPaintEvent*) {
     QPainter painter(this);

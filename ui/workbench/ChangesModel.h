@@ -19,7 +19,6 @@ public:
     // The index whose changes the rows show (none: no rows). It must outlive
     // its use here: set another one, or none, before it goes.
     void setIndex(const ChangeIndex* index);
-    const ChangeIndex* index() const { return index_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

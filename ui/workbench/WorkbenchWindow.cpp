@@ -37,6 +37,12 @@ WorkbenchWindow::WorkbenchWindow(Session& session, QString settingsPath, std::st
     showPlayOutcome();
 }
 
+WorkbenchWindow::~WorkbenchWindow() {
+    // The command field loses the focus while the window's children go, after
+    // its own members: its "editing finished" must not reach this window then.
+    disconnect(playCommandField, nullptr, this, nullptr);
+}
+
 void WorkbenchWindow::buildLayout() {
     playCommandField = new QLineEdit(this);
     playCommandField->setPlaceholderText(QStringLiteral("emulator %f"));

@@ -35,6 +35,7 @@ public:
     // The command and the switch come from settingsPath and go back there on
     // every change; each play is logged in playLogFolder (none when empty).
     WorkbenchWindow(Session& session, QString settingsPath, std::string playLogFolder, QWidget* parent = nullptr);
+    ~WorkbenchWindow() override;
 
     Session& session;
     Trap trap;
