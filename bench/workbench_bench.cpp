@@ -42,6 +42,7 @@ void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::size_t mebibytes = argc > 1 ? static_cast<std::size_t>(std::max(1, std::atoi(argv[1]))) : 16;
     const fs::path folder = fs::temp_directory_path() / ("kestrel-workbench-bench-" + std::to_string(::getpid()));
