@@ -93,5 +93,9 @@ inline constexpr const char* playAfterRun = "Workbench_PlayAfterRun";
 inline constexpr const char* onPlayCommandEdited = "Workbench_CommandChange";
 inline constexpr const char* onPlayAfterEveryRunToggled = "Workbench_AfterEveryRunClick";
 inline constexpr const char* showPlayOutcome = "Workbench_ShowOutcome";
+inline constexpr const char* showChanges = "Workbench_ShowChanges";
+inline constexpr const char* showNextDifference = "Workbench_NextDifference";
+inline constexpr const char* showPreviousDifference = "Workbench_PreviousDifference";
+inline constexpr const char* onChangeMapClicked = "Workbench_ChangeMapClick";
 
 }  // namespace kestrel::handlerName

@@ -352,3 +352,23 @@ TEST_F(WorkbenchTest, AWorkbenchWriteEndsThePlayFirstAndEveryChangeIsTold) {
 
 }  // namespace
 }  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+// Closing Kestrel while the command field has the focus: the field loses it
+// while the window is half taken down, and nothing may run on what is gone.
+TEST_F(WorkbenchTest, GoingWithTheCommandFieldFocusedWritesNothing) {
+    openWindow(searchInput());
+    WorkbenchWindow& workbench = openWorkbench();
+    workbench.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&workbench));
+    workbench.playCommandField->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workbench.playCommandField->hasFocus(); }));
+    workbench.playCommandField->setText("typed but never confirmed");
+    mainWindow.reset();
+    EXPECT_FALSE(std::filesystem::exists(WorkbenchSettingsPath().toStdString()));
+}
+
+}  // namespace
+}  // namespace kestrel::testing

@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "ChangesPanel.h"
 #include "HandlerNames.h"
 #include "WorkbenchSettings.h"
 
@@ -66,6 +67,9 @@ void WorkbenchWindow::buildLayout() {
     layout->addLayout(commandRow);
     layout->addLayout(buttons);
     layout->addWidget(playOutcomeLabel);
+    changesPanel = new ChangesPanel(session, trap, this);
+    layout->addWidget(changesPanel, 1);
+    connect(this, &WorkbenchWindow::workingFileChanged, changesPanel, &ChangesPanel::onWorkingFileChanged);
     layout->addStretch();
     resize(480, sizeHint().height());
 

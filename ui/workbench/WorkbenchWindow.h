@@ -26,6 +26,8 @@ class QPushButton;
 
 namespace kestrel {
 
+class ChangesPanel;
+
 class WorkbenchWindow : public QWidget {
     Q_OBJECT
 
@@ -48,6 +50,7 @@ public:
     QPushButton* playNowButton = nullptr;
     QPushButton* stopButton = nullptr;
     QLabel* playOutcomeLabel = nullptr;
+    ChangesPanel* changesPanel = nullptr;
 
 public slots:
     // Ends what plays, then plays the working file.
