@@ -93,5 +93,14 @@ inline constexpr const char* playAfterRun = "Workbench_PlayAfterRun";
 inline constexpr const char* onPlayCommandEdited = "Workbench_CommandChange";
 inline constexpr const char* onPlayAfterEveryRunToggled = "Workbench_AfterEveryRunClick";
 inline constexpr const char* showPlayOutcome = "Workbench_ShowOutcome";
+inline constexpr const char* keepFromMainWindow = "Workbench_Keep";
+inline constexpr const char* keep = "Workbench_Keep";
+inline constexpr const char* refreshList = "Workbench_LibraryRefresh";
+inline constexpr const char* applySelected = "Workbench_Apply";
+inline constexpr const char* playSelected = "Workbench_ApplyAndPlay";
+inline constexpr const char* renameSelected = "Workbench_Rename";
+inline constexpr const char* deleteSelected = "Workbench_Delete";
+inline constexpr const char* mergeSelected = "Workbench_Merge";
+inline constexpr const char* onSelectionChanged = "Workbench_LibrarySelectionChange";
 
 }  // namespace kestrel::handlerName

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "HandlerNames.h"
+#include "LibraryPanel.h"
 #include "WorkbenchSettings.h"
 
 namespace kestrel {
@@ -34,6 +35,12 @@ WorkbenchWindow::WorkbenchWindow(Session& session, QString settingsPath, std::st
     connect(playCommandField, &QLineEdit::editingFinished, this, &WorkbenchWindow::onPlayCommandEdited);
     connect(playAfterEveryRunSwitch, &QCheckBox::toggled, this, &WorkbenchWindow::onPlayAfterEveryRunToggled);
     showPlayOutcome();
+}
+
+WorkbenchWindow::~WorkbenchWindow() {
+    // The controls go after this window's members: a focused command field
+    // that loses its focus as it goes must not save through a gone path.
+    playCommandField->disconnect(this);
 }
 
 void WorkbenchWindow::buildLayout() {
@@ -60,7 +67,7 @@ void WorkbenchWindow::buildLayout() {
     layout->addLayout(commandRow);
     layout->addLayout(buttons);
     layout->addWidget(playOutcomeLabel);
-    layout->addStretch();
+    layout->addWidget(libraryPanel = new LibraryPanel(*this), 1);
     resize(480, sizeHint().height());
 
     connect(playNowButton, &QPushButton::clicked, this, &WorkbenchWindow::playNow);

@@ -26,6 +26,8 @@ class QPushButton;
 
 namespace kestrel {
 
+class LibraryPanel;
+
 class WorkbenchWindow : public QWidget {
     Q_OBJECT
 
@@ -33,6 +35,7 @@ public:
     // The command and the switch come from settingsPath and go back there on
     // every change; each play is logged in playLogFolder (none when empty).
     WorkbenchWindow(Session& session, QString settingsPath, std::string playLogFolder, QWidget* parent = nullptr);
+    ~WorkbenchWindow() override;
 
     Session& session;
     Trap trap;
@@ -47,6 +50,7 @@ public:
     QPushButton* playNowButton = nullptr;
     QPushButton* stopButton = nullptr;
     QLabel* playOutcomeLabel = nullptr;
+    LibraryPanel* libraryPanel = nullptr;  // Keep and the kept corruptions
 
 public slots:
     // Ends what plays, then plays the working file.
