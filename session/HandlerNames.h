@@ -102,5 +102,8 @@ inline constexpr const char* renameSelected = "Workbench_Rename";
 inline constexpr const char* deleteSelected = "Workbench_Delete";
 inline constexpr const char* mergeSelected = "Workbench_Merge";
 inline constexpr const char* onSelectionChanged = "Workbench_LibrarySelectionChange";
+inline constexpr const char* exportPatch = "Workbench_ExportPatch";
+inline constexpr const char* importPatch = "Workbench_ImportPatch";
+inline constexpr const char* importCorruptedFile = "Workbench_ImportFile";
 
 }  // namespace kestrel::handlerName

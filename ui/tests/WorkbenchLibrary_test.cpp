@@ -1,7 +1,8 @@
-// Keep and the library of kept corruptions in the Workbench: what Keep
-// stores, what a fresh window on the same file lists, and that apply, play
-// and merge write over the working file only through the Workbench's write
-// path while the base image stays as loaded.
+// Keep and the library of kept corruptions in the Workbench, and patches
+// exported and imported there: what Keep stores, what a fresh window on the
+// same file lists, where an exported patch may go, and that apply, play,
+// merge and the imports write over the working file only through the
+// Workbench's write path while the base image stays as loaded.
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,10 @@
 #include "ImageSha256.h"
 #include "LimitedField.h"
 #include "LibraryPanel.h"
+#include "PatchExchangeBar.h"
+#include "PatchFormat.h"
+#include "BpsPatch.h"
+#include "IpsPatch.h"
 #include "MainWindowFixture.h"
 #include "StateFolder.h"
 #include "WorkbenchWindow.h"
@@ -277,6 +282,124 @@ TEST_F(WorkbenchLibraryTest, AnUnreadableSideFileIsListedWithItsReasonAndCannotB
     EXPECT_FALSE(unreadable->flags() & Qt::ItemIsSelectable);
     library().corruptionList->selectAll();
     EXPECT_EQ(library().corruptionList->selectedItems().size(), 1);
+}
+
+class PatchExchangeTest : public WorkbenchLibraryTest {
+protected:
+    PatchExchangeBar& bar() { return *mainWindow->workbench()->patchExchangeBar; }
+    // The next file dialog answers path; what it suggested is kept.
+    void pickToWrite(const std::string& path) {
+        bar().chooseFileToWrite = [this, path](const std::string&, const std::string& offered) {
+            suggested = offered;
+            return path;
+        };
+    }
+    void pickToRead(const std::string& path) {
+        bar().chooseFileToRead = [path](const std::string&) { return path; };
+    }
+    std::string suggested;
+};
+
+TEST_F(PatchExchangeTest, ExportWritesThePatchOfTheChangesInTheFormatOfItsName) {
+    const Bytes base = countingBytes(64);
+    const Bytes corrupted = changed(base, {{0, 0xAA}, {40, 0xBB}, {63, 0xCC}});
+    openWindow(base);
+    openWorkbench();
+    mainWindow->workbench()->writeWorkingFile(corrupted);
+    struct Case {
+        const char* name;
+        patch::PatchFormat format;
+    };
+    for (const Case c : {Case{"out.ips", patch::PatchFormat::Ips}, Case{"out.BPS", patch::PatchFormat::Bps}}) {
+        SCOPED_TRACE(c.name);
+        pickToWrite(dir.file(c.name));
+        bar().exportPatchButton->click();
+        EXPECT_EQ(suggested, StateFolderPath() + "/patches/GAME.SMC.kestrel.bps");
+        const Bytes patch = readBytes(dir.file(c.name));
+        EXPECT_EQ(patch::FormatOfPatch(patch), c.format);
+        EXPECT_EQ(patch::ApplyPatch(patch, base).image, corrupted);
+    }
+    EXPECT_EQ(fileBytes(), corrupted);
+}
+
+TEST_F(PatchExchangeTest, ExportRefusesANameAnEmulatorWouldApplyAndANameOfNoFormat) {
+    const Bytes base = countingBytes(64);
+    openWindow(base);
+    openWorkbench();
+    mainWindow->workbench()->writeWorkingFile(changed(base, {{1, 0}}));
+    for (const char* name : {"GAME.ips", "GAME.SMC.bps", "game.BPS", "GAME.txt"}) {
+        SCOPED_TRACE(name);
+        platform.messages.clear();
+        pickToWrite(dir.file(name));
+        bar().exportPatchButton->click();
+        EXPECT_FALSE(std::filesystem::exists(dir.file(name)));
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    }
+}
+
+TEST_F(PatchExchangeTest, AnImportedPatchAppliesToTheOriginalThroughTheWritePathAndAnotherSizeIsRefused) {
+    const Bytes base = countingBytes(64);
+    const Bytes corrupted = changed(base, {{2, 0x22}, {50, 0x55}});
+    Bytes longer = base;
+    longer.push_back(0);
+    writeBytes(dir.file("good.ips"), patch::WriteIpsPatch(base, corrupted));
+    writeBytes(dir.file("longer.bps"), patch::WriteBpsPatch(base, longer));
+    openWindow(base);
+    openWorkbench();
+    const Bytes present = changed(base, {{9, 0x99}});  // not what the patch starts from
+    mainWindow->workbench()->writeWorkingFile(present);
+    QSignalSpy writes(mainWindow.get(), &MainWindow::workingFileWriting);
+
+    pickToRead(dir.file("longer.bps"));
+    bar().importPatchButton->click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Not imported: it makes a file of 65 bytes, and the working file has 64.");
+    EXPECT_EQ(fileBytes(), present);
+    EXPECT_EQ(writes.size(), 0);
+
+    pickToRead(dir.file("good.ips"));
+    bar().importPatchButton->click();
+    EXPECT_EQ(fileBytes(), corrupted);
+    EXPECT_EQ(writes.size(), 1);
+    EXPECT_EQ(session.image.RomImage.bytes(), base);
+}
+
+TEST_F(PatchExchangeTest, AnImportedCopyOfTheSameSizeBecomesTheWorkingFileAndAnythingElseIsRefused) {
+    const Bytes base = countingBytes(64);
+    const Bytes corrupted = changed(base, {{7, 0x77}});
+    writeBytes(dir.file("copy.SMC"), corrupted);
+    writeBytes(dir.file("short.SMC"), Bytes(63, 1));
+    std::filesystem::create_directory(dir.file("folder.SMC"));
+    openWindow(base);
+    openWorkbench();
+    QSignalSpy writes(mainWindow.get(), &MainWindow::workingFileWriting);
+    struct Case {
+        const char* name;
+        const char* refusal;  // the message's start; nullptr: imported
+    };
+    const Case cases[] = {
+        {"short.SMC", "Not imported: it makes a file of 63 bytes, and the working file has 64."},
+        {"folder.SMC", "\""},
+        {"missing.SMC", "\""},
+        {"copy.SMC", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        pickToRead(dir.file(c.name));
+        bar().importFileButton->click();
+        if (c.refusal) {
+            ASSERT_EQ(platform.messages.size(), 1u);
+            EXPECT_TRUE(platform.messages[0].text.starts_with(c.refusal)) << platform.messages[0].text;
+            EXPECT_EQ(fileBytes(), base);
+        } else {
+            EXPECT_TRUE(platform.messages.empty());
+            EXPECT_EQ(fileBytes(), corrupted);
+        }
+    }
+    EXPECT_EQ(writes.size(), 1);
+    EXPECT_EQ(session.image.RomImage.bytes(), base);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "HandlerNames.h"
 #include "LibraryPanel.h"
+#include "PatchExchangeBar.h"
 #include "WorkbenchSettings.h"
 
 namespace kestrel {
@@ -68,6 +69,7 @@ void WorkbenchWindow::buildLayout() {
     layout->addLayout(buttons);
     layout->addWidget(playOutcomeLabel);
     layout->addWidget(libraryPanel = new LibraryPanel(*this), 1);
+    layout->addWidget(patchExchangeBar = new PatchExchangeBar(*this));
     resize(480, sizeHint().height());
 
     connect(playNowButton, &QPushButton::clicked, this, &WorkbenchWindow::playNow);

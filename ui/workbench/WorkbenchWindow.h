@@ -27,6 +27,7 @@ class QPushButton;
 namespace kestrel {
 
 class LibraryPanel;
+class PatchExchangeBar;
 
 class WorkbenchWindow : public QWidget {
     Q_OBJECT
@@ -51,6 +52,7 @@ public:
     QPushButton* stopButton = nullptr;
     QLabel* playOutcomeLabel = nullptr;
     LibraryPanel* libraryPanel = nullptr;  // Keep and the kept corruptions
+    PatchExchangeBar* patchExchangeBar = nullptr;  // patches out and in
 
 public slots:
     // Ends what plays, then plays the working file.
