@@ -11,6 +11,7 @@
 #include "DurableFile.h"
 #include "Failure.h"
 #include "ImageSha256.h"
+#include "RegularFile.h"
 #include "RunLog.h"
 
 namespace kestrel {
@@ -23,33 +24,6 @@ constexpr const char* RecordExtension = ".json";
 // Two corruptions of one file kept in the same second get -2, -3, ...
 constexpr int MostOfOneSecond = 999;
 
-// Every byte of the regular file at path; never follows a link and never
-// waits on a FIFO. Throws Failure (the system's words).
-std::vector<std::uint8_t> ReadRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw Failure::fromErrno(errno == ELOOP ? EINVAL : errno);
-    struct stat st {};
-    const int statError = ::fstat(fd, &st) != 0 ? errno : 0;
-    if (statError != 0 || !S_ISREG(st.st_mode)) {
-        const int error = statError != 0 ? statError : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        throw Failure::fromErrno(error);
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;  // the file shrank under us
-            ::close(fd);
-            throw Failure::fromErrno(error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return bytes;
-}
 
 void MakeCorruptionsFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0700) == 0) return;
@@ -135,7 +109,7 @@ KeptCorruption ReadKeptCorruption(const std::string& recordPath) {
                                                              : recordPath) +
                            PatchExtension;
     try {
-        const std::vector<std::uint8_t> text = ReadRegularFile(recordPath);
+        const std::vector<std::uint8_t> text = ReadRegularFile(recordPath, LastLink::Refused);
         corruption.record = ReadKeptCorruptionJson({reinterpret_cast<const char*>(text.data()), text.size()});
     } catch (const Failure& failure) {
         throw unreadable(failure.what());
@@ -193,7 +167,7 @@ void DeleteKeptCorruption(const KeptCorruption& corruption) {
 }
 
 std::vector<std::uint8_t> ApplyKeptCorruption(const KeptCorruption& corruption, std::span<const std::uint8_t> base) {
-    return patch::ApplyBpsPatch(ReadRegularFile(corruption.patchPath), base).image;
+    return patch::ApplyBpsPatch(ReadRegularFile(corruption.patchPath, LastLink::Refused), base).image;
 }
 
 }  // namespace kestrel

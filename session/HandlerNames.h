@@ -97,5 +97,17 @@ inline constexpr const char* showChanges = "Workbench_ShowChanges";
 inline constexpr const char* showNextDifference = "Workbench_NextDifference";
 inline constexpr const char* showPreviousDifference = "Workbench_PreviousDifference";
 inline constexpr const char* onChangeMapClicked = "Workbench_ChangeMapClick";
+inline constexpr const char* keepFromMainWindow = "Workbench_Keep";
+inline constexpr const char* keep = "Workbench_Keep";
+inline constexpr const char* refreshList = "Workbench_LibraryRefresh";
+inline constexpr const char* applySelected = "Workbench_Apply";
+inline constexpr const char* playSelected = "Workbench_ApplyAndPlay";
+inline constexpr const char* renameSelected = "Workbench_Rename";
+inline constexpr const char* deleteSelected = "Workbench_Delete";
+inline constexpr const char* mergeSelected = "Workbench_Merge";
+inline constexpr const char* onSelectionChanged = "Workbench_LibrarySelectionChange";
+inline constexpr const char* exportPatch = "Workbench_ExportPatch";
+inline constexpr const char* importPatch = "Workbench_ImportPatch";
+inline constexpr const char* importCorruptedFile = "Workbench_ImportFile";
 
 }  // namespace kestrel::handlerName

@@ -16,7 +16,7 @@
 //   MainWindow_Keys.cpp             image buttons and menus from the keyboard
 //   MainWindow_Settings.cpp         the options and fields as the settings file keeps them
 //   MainWindow_AccessibleNames.cpp  what screen readers call the controls
-//   MainWindow_Workbench.cpp        the Workbench's door: F2, its menu item, F5
+//   MainWindow_Workbench.cpp        the Workbench's door: F2, its menu item, F5, Ctrl+Shift+K
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -241,6 +241,7 @@ private slots:
     // ---- the Workbench (MainWindow_Workbench.cpp) ----
     void openWorkbench();
     void playNowFromMainWindow();
+    void keepFromMainWindow();
 
     // ---- keyboard (MainWindow_Keys.cpp) ----
     void openCorruptMenuByKey();

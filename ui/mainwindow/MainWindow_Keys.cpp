@@ -97,6 +97,7 @@ void MainWindow::buildShortcuts() {
     onKeys(QKeySequence(Qt::SHIFT | Qt::Key_F10), &MainWindow::openMenuOfFocusedControl);
     onKeys(QKeySequence(Qt::Key_F2), &MainWindow::openWorkbench);
     onKeys(QKeySequence(Qt::Key_F5), &MainWindow::playNowFromMainWindow);
+    onKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), &MainWindow::keepFromMainWindow);
 
     for (QMenu* menu : {corruptMenu, runOptionsMenu, patternsMenu, hexMenu,
                         hexOptionsMenu, hexLinesMenu, matchListMenu})

@@ -113,6 +113,7 @@ void MainWindow::refreshWorkingFile() {
 void MainWindow::writeOverWorkingFile(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() != session.image.RomImage.bytes().size()) throw Failure::outOfRange();
     emit workingFileWriting();
+    runRecorder.ForgetLastBatchCommand();
     ByteImage& copy = session.image.RefillWorkCopy();
     std::copy(bytes.begin(), bytes.end(), copy.bytes().begin());
     session.image.WriteWorkCopy(copy);

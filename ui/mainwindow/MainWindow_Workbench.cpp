@@ -1,8 +1,10 @@
 // The main window's door to the Workbench: F2 and the last item of the
-// corrupt menu open it, F5 plays the working file from here too. The
+// corrupt menu open it, F5 plays the working file from here too and
+// Ctrl+Shift+K keeps its changes. The
 // Workbench hears of every write over the working file and of every run
 // through the window's signals; until it is first opened nobody listens.
 #include "HandlerNames.h"
+#include "LibraryPanel.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
 #include "StateFolder.h"
@@ -18,6 +20,7 @@ WorkbenchWindow& MainWindow::showWorkbench() {
         connect(this, &MainWindow::runWritten, workbench_, &WorkbenchWindow::playAfterRun);
         connect(this, &MainWindow::workingFileChanged, workbench_, &WorkbenchWindow::workingFileChanged);
         workbench_->writeWorkingFile = [this](const std::vector<std::uint8_t>& bytes) { writeOverWorkingFile(bytes); };
+        workbench_->libraryPanel->lastBatchCommand = [this] { return runRecorder.lastBatchCommand(); };
     }
     workbench_->show();
     workbench_->raise();
@@ -35,6 +38,14 @@ void MainWindow::openWorkbench() {
 void MainWindow::playNowFromMainWindow() {
     trap(handlerName::playNowFromMainWindow, [&] {
         showWorkbench().playNow();
+        activateWindow();
+    });
+}
+
+// Keeps without leaving the main window; the Workbench lists the kept one.
+void MainWindow::keepFromMainWindow() {
+    trap(handlerName::keepFromMainWindow, [&] {
+        showWorkbench().libraryPanel->keep();
         activateWindow();
     });
 }

@@ -68,7 +68,10 @@ void RunRecorder::Append(const WorkingImage& image, const RunRecipe& recipe) {
         log_ = std::make_unique<RunLog>(folder);
         logFolder_ = folder;
     }
-    log_->Append(recipe, image.FileStem, image.FileTail, BaseDigest(image), std::time(nullptr));
+    const std::string record = log_->Append(recipe, image.FileStem, image.FileTail, BaseDigest(image), std::time(nullptr));
+    // The record's second line is the command.
+    const std::size_t commandStart = record.find('\n') + 1;
+    lastBatchCommand_ = record.substr(commandStart, record.size() - commandStart - 1);
 }
 
 }  // namespace kestrel

@@ -35,6 +35,7 @@ public:
     // Builds the recipe and appends the record. Never throws.
     template <class MakeRecipe>
     void Record(const WorkingImage& image, MakeRecipe&& makeRecipe) noexcept {
+        lastBatchCommand_.clear();
         try {
             Append(image, makeRecipe());
         } catch (...) {
@@ -42,9 +43,19 @@ public:
         }
     }
 
+    // The kestrel-batch command of the last run recorded, while the working
+    // file still holds that run's bytes made from the present base image;
+    // empty otherwise (no run yet, no log, or something wrote since).
+    const std::string& lastBatchCommand() const noexcept { return lastBatchCommand_; }
+    // Something other than a run wrote over the working file.
+    void ForgetLastBatchCommand() noexcept { lastBatchCommand_.clear(); }
+
     // The base image is about to change in place: its digest is dropped, and
     // a digest still being taken is stopped before any byte changes.
-    void BaseImageChanging() noexcept { DropDigest(); }
+    void BaseImageChanging() noexcept {
+        lastBatchCommand_.clear();
+        DropDigest();
+    }
     // The base image was read anew or edited. Its digest is taken again on a
     // thread of its own, straight from the image (a copy would double the
     // memory a large file takes): digesting a large image costs many times
@@ -66,6 +77,7 @@ private:
     void DropDigest() noexcept;
 
     QString endAsTyped_;
+    std::string lastBatchCommand_;
     std::optional<std::string> digest_;
     std::future<std::string> pending_;
     std::atomic<int> digestsTaken_ = 0;

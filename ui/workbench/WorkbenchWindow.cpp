@@ -12,6 +12,8 @@
 
 #include "ChangesPanel.h"
 #include "HandlerNames.h"
+#include "LibraryPanel.h"
+#include "PatchExchangeBar.h"
 #include "WorkbenchSettings.h"
 
 namespace kestrel {
@@ -70,7 +72,8 @@ void WorkbenchWindow::buildLayout() {
     changesPanel = new ChangesPanel(session, trap, this);
     layout->addWidget(changesPanel, 1);
     connect(this, &WorkbenchWindow::workingFileChanged, changesPanel, &ChangesPanel::onWorkingFileChanged);
-    layout->addStretch();
+    layout->addWidget(libraryPanel = new LibraryPanel(*this), 1);
+    layout->addWidget(patchExchangeBar = new PatchExchangeBar(*this));
     resize(480, sizeHint().height());
 
     connect(playNowButton, &QPushButton::clicked, this, &WorkbenchWindow::playNow);

@@ -27,6 +27,8 @@ class QPushButton;
 namespace kestrel {
 
 class ChangesPanel;
+class LibraryPanel;
+class PatchExchangeBar;
 
 class WorkbenchWindow : public QWidget {
     Q_OBJECT
@@ -51,6 +53,8 @@ public:
     QPushButton* stopButton = nullptr;
     QLabel* playOutcomeLabel = nullptr;
     ChangesPanel* changesPanel = nullptr;
+    LibraryPanel* libraryPanel = nullptr;  // Keep and the kept corruptions
+    PatchExchangeBar* patchExchangeBar = nullptr;  // patches out and in
 
 public slots:
     // Ends what plays, then plays the working file.

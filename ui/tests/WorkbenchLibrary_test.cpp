@@ -1,0 +1,406 @@
+// Keep and the library of kept corruptions in the Workbench, and patches
+// exported and imported there: what Keep stores, what a fresh window on the
+// same file lists, where an exported patch may go, and that apply, play,
+// merge and the imports write over the working file only through the
+// Workbench's write path while the base image stays as loaded.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <filesystem>
+#include <fstream>
+
+#include "CorruptionLibrary.h"
+#include "ImageSha256.h"
+#include "LimitedField.h"
+#include "LibraryPanel.h"
+#include "PatchExchangeBar.h"
+#include "PatchFormat.h"
+#include "BpsPatch.h"
+#include "IpsPatch.h"
+#include "MainWindowFixture.h"
+#include "StateFolder.h"
+#include "WorkbenchWindow.h"
+
+namespace kestrel::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class WorkbenchLibraryTest : public MainWindowFixture {
+protected:
+    void SetUp() override { std::filesystem::remove_all(folder()); }
+
+    static std::string folder() { return CorruptionsFolderPath(StateFolderPath()); }
+
+    WorkbenchWindow& openWorkbench() {
+        QTest::keyClick(mainWindow.get(), Qt::Key_F2);
+        EXPECT_NE(mainWindow->workbench(), nullptr);
+        return *mainWindow->workbench();
+    }
+    LibraryPanel& library() { return *mainWindow->workbench()->libraryPanel; }
+
+    static KeptCorruptionListing listed(const Bytes& base) {
+        return ListKeptCorruptions(folder(), ImageSha256(base.data(), base.size()));
+    }
+    QStringList rows() {
+        QStringList texts;
+        for (int row = 0; row < library().corruptionList->count(); ++row)
+            texts << library().corruptionList->item(row)->text();
+        return texts;
+    }
+    void select(std::initializer_list<int> selectedRows) {
+        library().corruptionList->clearSelection();
+        for (int row : selectedRows) library().corruptionList->item(row)->setSelected(true);
+    }
+
+    // Writes bytes over the working file the Workbench's way, then keeps them.
+    void keepImage(const Bytes& image) {
+        mainWindow->workbench()->writeWorkingFile(image);
+        library().keepButton->click();
+    }
+
+    // A listing run over the whole file that turns every 0x4141 into 0x4242 upwards.
+    void runSearch() {
+        mainWindow->startField->setText("0");
+        mainWindow->endField->setText("1F");
+        mainWindow->findValueField->setText("16705");
+        mainWindow->replaceValueField->setText("16962");
+        mainWindow->extraValueField->setText("0");
+        mainWindow->corruptAction->trigger();
+    }
+    static Bytes searchInput() {
+        Bytes rom(32, 0);
+        rom[10] = rom[11] = rom[12] = 0x41;
+        return rom;
+    }
+    static Bytes searchOutput() {
+        Bytes rom = searchInput();
+        rom[10] = 0x42;
+        rom[11] = 0x43;
+        rom[12] = 0x42;
+        return rom;
+    }
+    static Bytes changed(Bytes image, std::initializer_list<std::pair<std::size_t, std::uint8_t>> changes) {
+        for (auto [at, value] : changes) image[at] = value;
+        return image;
+    }
+};
+
+enum class KeptFrom { MainWindow, Workbench };
+
+class KeepAfterARun : public WorkbenchLibraryTest, public ::testing::WithParamInterface<KeptFrom> {};
+
+TEST_P(KeepAfterARun, ListsItWithTheRunsCommandAndAFreshWindowOnTheSameFileListsItAgain) {
+    openWindow(searchInput());
+    runSearch();
+    ASSERT_EQ(fileBytes(), searchOutput());
+    // From the main window the key works before the Workbench was ever opened.
+    QWidget* keyTarget = GetParam() == KeptFrom::MainWindow ? static_cast<QWidget*>(mainWindow.get()) : &openWorkbench();
+    keyTarget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == keyTarget; }));
+    QTest::keyClick(keyTarget, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+
+    const KeptCorruptionListing kept = listed(searchInput());
+    ASSERT_EQ(kept.kept.size(), 1u);
+    const KeptCorruptionRecord& record = kept.kept[0].record;
+    EXPECT_TRUE(record.name.starts_with("GAME.SMC ")) << record.name;
+    EXPECT_TRUE(record.batchCommand.starts_with("kestrel-batch ")) << record.batchCommand;
+    EXPECT_EQ(record.lastPlayOutcome, "");
+    EXPECT_EQ(ApplyKeptCorruption(kept.kept[0], searchInput()), searchOutput());
+    EXPECT_EQ(rows(), QStringList{QString::fromStdString(record.name)});
+    EXPECT_EQ(session.image.RomImage.bytes(), searchInput());
+
+    // As after a restart: a fresh window on the same original.
+    mainWindow.reset();
+    openWindow(searchInput());
+    openWorkbench();
+    EXPECT_EQ(rows(), QStringList{QString::fromStdString(record.name)});
+    // Another file's window lists none of them.
+    mainWindow.reset();
+    openWindow(Bytes(32, 7), "OTHER.SMC");
+    openWorkbench();
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByKey, KeepAfterARun, ::testing::Values(KeptFrom::MainWindow, KeptFrom::Workbench));
+
+TEST_F(WorkbenchLibraryTest, KeepAfterAWorkbenchWriteHasNoRunCommandAndKeepWithoutChangesKeepsNothing) {
+    const Bytes base = countingBytes(64);
+    openWindow(base);
+    openWorkbench();
+    runSearch();  // no 0x4141 here: the run changes nothing
+    library().keepButton->click();
+    EXPECT_TRUE(listed(base).kept.empty());
+    EXPECT_EQ(library().libraryStatusLabel->text(), "The working file has no changes to keep.");
+
+    keepImage(changed(base, {{3, 0xEE}}));
+    const KeptCorruptionListing kept = listed(base);
+    ASSERT_EQ(kept.kept.size(), 1u);
+    // The last run's command makes other bytes than those kept.
+    EXPECT_EQ(kept.kept[0].record.batchCommand, "");
+}
+
+TEST_F(WorkbenchLibraryTest, ApplyWritesExactlyTheKeptBytesThroughTheWritePathAndLeavesTheBaseImage) {
+    const Bytes base = countingBytes(64);
+    const Bytes first = changed(base, {{0, 0xFF}, {63, 0x00}});
+    const Bytes second = changed(base, {{5, 0x99}});
+    openWindow(base);
+    WorkbenchWindow& workbench = openWorkbench();
+    keepImage(first);
+    keepImage(second);
+    ASSERT_EQ(rows().size(), 2);
+
+    QSignalSpy writes(mainWindow.get(), &MainWindow::workingFileWriting);
+    select({0});
+    library().applyButton->click();
+    EXPECT_EQ(fileBytes(), first);
+    EXPECT_EQ(writes.size(), 1);
+    EXPECT_EQ(session.image.RomImage.bytes(), base);
+
+    workbench.playCommandField->setText("true %f");
+    select({1});
+    library().playButton->click();
+    EXPECT_EQ(fileBytes(), second);
+    EXPECT_EQ(writes.size(), 2);
+    EXPECT_TRUE(workbench.player.hasPlayed());
+    EXPECT_EQ(session.image.RomImage.bytes(), base);
+}
+
+TEST_F(WorkbenchLibraryTest, RenameTakesTheTypedNameAndACancelledBoxKeepsTheOld) {
+    struct Case {
+        const char* answer;
+        bool renamed;
+    };
+    const Case cases[] = {{"Boss glitch", true}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::filesystem::remove_all(folder());
+        const Bytes base = countingBytes(16);
+        openWindow(base);
+        openWorkbench();
+        keepImage(changed(base, {{1, 0x80}}));
+        const std::string before = listed(base).kept.at(0).record.name;
+        select({0});
+        platform.answers = {c.answer};
+        library().renameButton->click();
+        const std::string expected = c.renamed ? c.answer : before;
+        EXPECT_EQ(listed(base).kept.at(0).record.name, expected);
+        EXPECT_EQ(rows(), QStringList{QString::fromStdString(expected)});
+        ASSERT_FALSE(platform.questions.empty());
+        EXPECT_EQ(platform.questions.back().defaultText, before);
+        mainWindow.reset();
+    }
+}
+
+TEST_F(WorkbenchLibraryTest, DeleteRemovesTheSelectedOnesFilesAndRow) {
+    const Bytes base = countingBytes(16);
+    openWindow(base);
+    openWorkbench();
+    keepImage(changed(base, {{1, 0x80}}));
+    keepImage(changed(base, {{2, 0x80}}));
+    keepImage(changed(base, {{3, 0x80}}));
+    const KeptCorruptionListing before = listed(base);
+    ASSERT_EQ(before.kept.size(), 3u);
+
+    select({0, 2});
+    library().deleteButton->click();
+    const KeptCorruptionListing after = listed(base);
+    ASSERT_EQ(after.kept.size(), 1u);
+    EXPECT_EQ(after.kept[0].recordPath, before.kept[1].recordPath);
+    for (std::size_t gone : {0u, 2u}) {
+        EXPECT_FALSE(std::filesystem::exists(before.kept[gone].recordPath));
+        EXPECT_FALSE(std::filesystem::exists(before.kept[gone].patchPath));
+    }
+    EXPECT_EQ(rows(), QStringList{QString::fromStdString(before.kept[1].record.name)});
+}
+
+TEST_F(WorkbenchLibraryTest, MergeShowsTheConflictsThenFirstOrLastWinsOrNothingIsWritten) {
+    const Bytes base = countingBytes(16);
+    const Bytes first = changed(base, {{1, 0x11}, {2, 0x22}});
+    const Bytes last = changed(base, {{2, 0x33}, {3, 0x44}});
+    struct Case {
+        const char* answer;
+        Bytes written;  // empty: nothing written
+    };
+    const Case cases[] = {
+        {"first", changed(base, {{1, 0x11}, {2, 0x22}, {3, 0x44}})},
+        {"last wins", changed(base, {{1, 0x11}, {2, 0x33}, {3, 0x44}})},
+        {"", {}},
+        {"both", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::filesystem::remove_all(folder());
+        openWindow(base);
+        openWorkbench();
+        keepImage(first);
+        keepImage(last);
+        const Bytes present = changed(base, {{9, 0x99}});
+        mainWindow->workbench()->writeWorkingFile(present);
+        platform.messages.clear();
+        platform.answers = {c.answer};
+
+        QSignalSpy writes(mainWindow.get(), &MainWindow::workingFileWriting);
+        select({0, 1});
+        library().mergeButton->click();
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, "They disagree at 1 address:\n2");
+        EXPECT_EQ(fileBytes(), c.written.empty() ? present : c.written);
+        EXPECT_EQ(writes.size(), c.written.empty() ? 0 : 1);
+        EXPECT_EQ(session.image.RomImage.bytes(), base);
+        mainWindow.reset();
+    }
+}
+
+TEST_F(WorkbenchLibraryTest, MergeWithoutConflictsAsksNothing) {
+    const Bytes base = countingBytes(16);
+    openWindow(base);
+    openWorkbench();
+    keepImage(changed(base, {{1, 0x11}}));
+    keepImage(changed(base, {{3, 0x44}}));
+    select({0, 1});
+    library().mergeButton->click();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(platform.questions.empty());
+    EXPECT_EQ(fileBytes(), changed(base, {{1, 0x11}, {3, 0x44}}));
+}
+
+TEST_F(WorkbenchLibraryTest, AnUnreadableSideFileIsListedWithItsReasonAndCannotBeSelected) {
+    std::filesystem::create_directories(folder());
+    std::ofstream(folder() + "/broken.json") << "{not json";
+    const Bytes base = countingBytes(16);
+    openWindow(base);
+    openWorkbench();
+    keepImage(changed(base, {{1, 0x80}}));
+
+    ASSERT_EQ(rows().size(), 2);
+    QListWidgetItem* unreadable = library().corruptionList->item(1);
+    EXPECT_TRUE(unreadable->text().startsWith("Unreadable: \"" + QString::fromStdString(folder()) + "/broken.json\": "))
+        << unreadable->text().toStdString();
+    EXPECT_FALSE(unreadable->flags() & Qt::ItemIsSelectable);
+    library().corruptionList->selectAll();
+    EXPECT_EQ(library().corruptionList->selectedItems().size(), 1);
+}
+
+class PatchExchangeTest : public WorkbenchLibraryTest {
+protected:
+    PatchExchangeBar& bar() { return *mainWindow->workbench()->patchExchangeBar; }
+    // The next file dialog answers path; what it suggested is kept.
+    void pickToWrite(const std::string& path) {
+        bar().chooseFileToWrite = [this, path](const std::string&, const std::string& offered) {
+            suggested = offered;
+            return path;
+        };
+    }
+    void pickToRead(const std::string& path) {
+        bar().chooseFileToRead = [path](const std::string&) { return path; };
+    }
+    std::string suggested;
+};
+
+TEST_F(PatchExchangeTest, ExportWritesThePatchOfTheChangesInTheFormatOfItsName) {
+    const Bytes base = countingBytes(64);
+    const Bytes corrupted = changed(base, {{0, 0xAA}, {40, 0xBB}, {63, 0xCC}});
+    openWindow(base);
+    openWorkbench();
+    mainWindow->workbench()->writeWorkingFile(corrupted);
+    struct Case {
+        const char* name;
+        patch::PatchFormat format;
+    };
+    for (const Case c : {Case{"out.ips", patch::PatchFormat::Ips}, Case{"out.BPS", patch::PatchFormat::Bps}}) {
+        SCOPED_TRACE(c.name);
+        pickToWrite(dir.file(c.name));
+        bar().exportPatchButton->click();
+        EXPECT_EQ(suggested, StateFolderPath() + "/patches/GAME.SMC.kestrel.bps");
+        const Bytes patch = readBytes(dir.file(c.name));
+        EXPECT_EQ(patch::FormatOfPatch(patch), c.format);
+        EXPECT_EQ(patch::ApplyPatch(patch, base).image, corrupted);
+    }
+    EXPECT_EQ(fileBytes(), corrupted);
+}
+
+TEST_F(PatchExchangeTest, ExportRefusesANameAnEmulatorWouldApplyAndANameOfNoFormat) {
+    const Bytes base = countingBytes(64);
+    openWindow(base);
+    openWorkbench();
+    mainWindow->workbench()->writeWorkingFile(changed(base, {{1, 0}}));
+    for (const char* name : {"GAME.ips", "GAME.SMC.bps", "game.BPS", "GAME.txt"}) {
+        SCOPED_TRACE(name);
+        platform.messages.clear();
+        pickToWrite(dir.file(name));
+        bar().exportPatchButton->click();
+        EXPECT_FALSE(std::filesystem::exists(dir.file(name)));
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    }
+}
+
+TEST_F(PatchExchangeTest, AnImportedPatchAppliesToTheOriginalThroughTheWritePathAndAnotherSizeIsRefused) {
+    const Bytes base = countingBytes(64);
+    const Bytes corrupted = changed(base, {{2, 0x22}, {50, 0x55}});
+    Bytes longer = base;
+    longer.push_back(0);
+    writeBytes(dir.file("good.ips"), patch::WriteIpsPatch(base, corrupted));
+    writeBytes(dir.file("longer.bps"), patch::WriteBpsPatch(base, longer));
+    openWindow(base);
+    openWorkbench();
+    const Bytes present = changed(base, {{9, 0x99}});  // not what the patch starts from
+    mainWindow->workbench()->writeWorkingFile(present);
+    QSignalSpy writes(mainWindow.get(), &MainWindow::workingFileWriting);
+
+    pickToRead(dir.file("longer.bps"));
+    bar().importPatchButton->click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Not imported: it makes a file of 65 bytes, and the working file has 64.");
+    EXPECT_EQ(fileBytes(), present);
+    EXPECT_EQ(writes.size(), 0);
+
+    pickToRead(dir.file("good.ips"));
+    bar().importPatchButton->click();
+    EXPECT_EQ(fileBytes(), corrupted);
+    EXPECT_EQ(writes.size(), 1);
+    EXPECT_EQ(session.image.RomImage.bytes(), base);
+}
+
+TEST_F(PatchExchangeTest, AnImportedCopyOfTheSameSizeBecomesTheWorkingFileAndAnythingElseIsRefused) {
+    const Bytes base = countingBytes(64);
+    const Bytes corrupted = changed(base, {{7, 0x77}});
+    writeBytes(dir.file("copy.SMC"), corrupted);
+    writeBytes(dir.file("short.SMC"), Bytes(63, 1));
+    std::filesystem::create_directory(dir.file("folder.SMC"));
+    openWindow(base);
+    openWorkbench();
+    QSignalSpy writes(mainWindow.get(), &MainWindow::workingFileWriting);
+    struct Case {
+        const char* name;
+        const char* refusal;  // the message's start; nullptr: imported
+    };
+    const Case cases[] = {
+        {"short.SMC", "Not imported: it makes a file of 63 bytes, and the working file has 64."},
+        {"folder.SMC", "\""},
+        {"missing.SMC", "\""},
+        {"copy.SMC", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        pickToRead(dir.file(c.name));
+        bar().importFileButton->click();
+        if (c.refusal) {
+            ASSERT_EQ(platform.messages.size(), 1u);
+            EXPECT_TRUE(platform.messages[0].text.starts_with(c.refusal)) << platform.messages[0].text;
+            EXPECT_EQ(fileBytes(), base);
+        } else {
+            EXPECT_TRUE(platform.messages.empty());
+            EXPECT_EQ(fileBytes(), corrupted);
+        }
+    }
+    EXPECT_EQ(writes.size(), 1);
+    EXPECT_EQ(session.image.RomImage.bytes(), base);
+}
+
+}  // namespace
+}  // namespace kestrel::testing

@@ -1,0 +1,150 @@
+// The export and import buttons and their reactions. Trouble with the
+// patch or the picked file is told in a message and changes nothing.
+#include "PatchExchangeBar.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <filesystem>
+#include <stdexcept>
+
+#include "BpsPatch.h"
+#include "DurableFile.h"
+#include "HandlerNames.h"
+#include "IpsPatch.h"
+#include "PatchExchange.h"
+#include "PatchFormat.h"
+#include "RegularFile.h"
+#include "StateFolder.h"
+#include "WorkbenchWindow.h"
+
+namespace kestrel {
+namespace {
+
+const std::string MessageTitle = "Kestrel Workbench";
+
+}  // namespace
+
+PatchExchangeBar::PatchExchangeBar(WorkbenchWindow& workbench) : QWidget(&workbench), workbench_(workbench) {
+    chooseFileToWrite = [this](const std::string& title, const std::string& suggested) {
+        return QFileDialog::getSaveFileName(this, QString::fromStdString(title), QString::fromStdString(suggested),
+                                            QStringLiteral("Patches (*.ips *.bps)"))
+            .toStdString();
+    };
+    chooseFileToRead = [this](const std::string& title) {
+        return QFileDialog::getOpenFileName(this, QString::fromStdString(title)).toStdString();
+    };
+    buildLayout();
+}
+
+void PatchExchangeBar::buildLayout() {
+    exportPatchButton = new QPushButton(QStringLiteral("E&xport patch…"), this);
+    exportPatchButton->setToolTip(QStringLiteral("Write the working file's changes as an IPS or BPS patch"));
+    importPatchButton = new QPushButton(QStringLiteral("&Import patch…"), this);
+    importPatchButton->setToolTip(QStringLiteral("Write the original with a patch applied over the working file"));
+    importFileButton = new QPushButton(QStringLiteral("Import corrupted &file…"), this);
+    importFileButton->setToolTip(QStringLiteral("Write another copy of this file over the working file"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(exportPatchButton);
+    layout->addWidget(importPatchButton);
+    layout->addWidget(importFileButton);
+    layout->addStretch();
+    connect(exportPatchButton, &QPushButton::clicked, this, &PatchExchangeBar::exportPatch);
+    connect(importPatchButton, &QPushButton::clicked, this, &PatchExchangeBar::importPatch);
+    connect(importFileButton, &QPushButton::clicked, this, &PatchExchangeBar::importCorruptedFile);
+}
+
+void PatchExchangeBar::exportPatch() {
+    workbench_.trap(handlerName::exportPatch, [&] {
+        WorkingImage& image = workbench_.session.image;
+        const std::string workingFile = image.workingFilePath();
+        std::string suggested = workingFile + ".kestrel.bps";
+        if (const std::string stateFolder = MakeStateFolder(); !stateFolder.empty()) {
+            suggested = DefaultExportPath(stateFolder, workingFile, patch::PatchFormat::Bps);
+            std::error_code ignored;  // without the folder the dialog starts elsewhere
+            std::filesystem::create_directory(std::filesystem::path(suggested).parent_path(), ignored);
+        }
+        const std::string path = chooseFileToWrite("Export patch", suggested);
+        if (path.empty()) return;
+        const std::optional<patch::PatchFormat> format = patch::WrittenFormatNamed(path);
+        if (!format) {
+            tell("Name the patch .ips or .bps: \"" + path + "\"", true);
+            return;
+        }
+        if (IsAppliedBesideWorkingFile(path, workingFile)) {
+            tell("An emulator would apply \"" + path +
+                     "\" on top of the working file every time it loads it. Choose another name or folder.",
+                 true);
+            return;
+        }
+        std::vector<std::uint8_t> working;
+        image.ReadWorkingFile(working);
+        const std::vector<std::uint8_t>& base = image.RomImage.bytes();
+        try {
+            const std::vector<std::uint8_t> patch = *format == patch::PatchFormat::Ips
+                                                        ? patch::WriteIpsPatch(base, working)
+                                                        : patch::WriteBpsPatch(base, working);
+            WriteFileDurably(path, patch.data(), patch.size(), ExistingFile::Replace);
+        } catch (const std::runtime_error& failure) {
+            tell("The patch could not be written to \"" + path + "\": " + failure.what(), true);
+            return;
+        }
+        tell("The changes are in \"" + path + "\".", false);
+    });
+}
+
+void PatchExchangeBar::importPatch() {
+    workbench_.trap(handlerName::importPatch, [&] {
+        const std::string path = chooseFileToRead("Import patch");
+        if (path.empty()) return;
+        const std::vector<std::uint8_t>& base = workbench_.session.image.RomImage.bytes();
+        std::vector<std::uint8_t> image;
+        try {
+            image = patch::ApplyPatch(ReadRegularFile(path, LastLink::Followed), base).image;
+        } catch (const std::runtime_error& failure) {
+            tell("\"" + path + "\" could not be applied: " + failure.what(), true);
+            return;
+        }
+        if (const std::string refusal = ImportSizeRefusal(image.size(), base.size()); !refusal.empty()) {
+            tell(refusal, true);
+            return;
+        }
+        workbench_.writeWorkingFile(image);
+    });
+}
+
+void PatchExchangeBar::importCorruptedFile() {
+    workbench_.trap(handlerName::importCorruptedFile, [&] {
+        const std::string path = chooseFileToRead("Import corrupted file");
+        if (path.empty()) return;
+        const std::size_t baseSize = workbench_.session.image.RomImage.bytes().size();
+        std::error_code sizeUnknown;
+        const std::uintmax_t size = std::filesystem::file_size(path, sizeUnknown);
+        // Refused before it is read: a file of another size may be large.
+        if (!sizeUnknown) {
+            if (const std::string refusal = ImportSizeRefusal(size, baseSize); !refusal.empty()) {
+                tell(refusal, true);
+                return;
+            }
+        }
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = ReadRegularFile(path, LastLink::Followed);
+        } catch (const std::runtime_error& failure) {
+            tell("\"" + path + "\" could not be read: " + failure.what(), true);
+            return;
+        }
+        if (const std::string refusal = ImportSizeRefusal(bytes.size(), baseSize); !refusal.empty()) {
+            tell(refusal, true);
+            return;
+        }
+        workbench_.writeWorkingFile(bytes);
+    });
+}
+
+void PatchExchangeBar::tell(const std::string& text, bool trouble) {
+    workbench_.session.platform.showMessage(text, MessageTitle, trouble ? MessageIcon::Warning : MessageIcon::Information);
+}
+
+}  // namespace kestrel
