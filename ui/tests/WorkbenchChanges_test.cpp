@@ -13,6 +13,7 @@
 #include "ChangesPanel.h"
 #include "LimitedField.h"
 #include "MainWindowFixture.h"
+#include "WholeFileSearch.h"
 #include "RichTextBox.h"
 #include "WorkbenchWindow.h"
 
@@ -71,15 +72,7 @@ protected:
         return shownRow(current.row()).address;
     }
 
-    // A listing run over the whole 32-byte file: every 0x4141 becomes 0x4242 upwards.
-    void runSearch() {
-        mainWindow->startField->setText("0");
-        mainWindow->endField->setText("1F");
-        mainWindow->findValueField->setText("16705");
-        mainWindow->replaceValueField->setText("16962");
-        mainWindow->extraValueField->setText("0");
-        mainWindow->corruptAction->trigger();
-    }
+    void runSearch() { RunWholeFileSearch(*mainWindow); }
     static Bytes searchInput() {
         Bytes rom = countingBytes(32);
         rom[10] = rom[11] = rom[12] = 0x41;

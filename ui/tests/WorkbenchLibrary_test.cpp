@@ -20,6 +20,7 @@
 #include "BpsPatch.h"
 #include "IpsPatch.h"
 #include "MainWindowFixture.h"
+#include "WholeFileSearch.h"
 #include "StateFolder.h"
 #include "WorkbenchWindow.h"
 
@@ -61,27 +62,9 @@ protected:
         library().keepButton->click();
     }
 
-    // A listing run over the whole file that turns every 0x4141 into 0x4242 upwards.
-    void runSearch() {
-        mainWindow->startField->setText("0");
-        mainWindow->endField->setText("1F");
-        mainWindow->findValueField->setText("16705");
-        mainWindow->replaceValueField->setText("16962");
-        mainWindow->extraValueField->setText("0");
-        mainWindow->corruptAction->trigger();
-    }
-    static Bytes searchInput() {
-        Bytes rom(32, 0);
-        rom[10] = rom[11] = rom[12] = 0x41;
-        return rom;
-    }
-    static Bytes searchOutput() {
-        Bytes rom = searchInput();
-        rom[10] = 0x42;
-        rom[11] = 0x43;
-        rom[12] = 0x42;
-        return rom;
-    }
+    void runSearch() { RunWholeFileSearch(*mainWindow); }
+    static Bytes searchInput() { return WholeFileSearchInput(); }
+    static Bytes searchOutput() { return WholeFileSearchOutput(); }
     static Bytes changed(Bytes image, std::initializer_list<std::pair<std::size_t, std::uint8_t>> changes) {
         for (auto [at, value] : changes) image[at] = value;
         return image;

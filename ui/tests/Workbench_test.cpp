@@ -16,6 +16,7 @@
 #include "ImageSha256.h"
 #include "LimitedField.h"
 #include "MainWindowFixture.h"
+#include "WholeFileSearch.h"
 #include "PlayLog.h"
 #include "StateFolder.h"
 #include "WorkbenchSettings.h"
@@ -70,27 +71,9 @@ protected:
         workbench.playAfterEveryRunSwitch->setChecked(afterEveryRun);
     }
 
-    // A listing run over the whole file that turns every 0x4141 into 0x4242 upwards.
-    void runSearch() {
-        mainWindow->startField->setText("0");
-        mainWindow->endField->setText("1F");
-        mainWindow->findValueField->setText("16705");
-        mainWindow->replaceValueField->setText("16962");
-        mainWindow->extraValueField->setText("0");
-        mainWindow->corruptAction->trigger();
-    }
-    static Bytes searchInput() {
-        Bytes rom(32, 0);
-        rom[10] = rom[11] = rom[12] = 0x41;
-        return rom;
-    }
-    static Bytes searchOutput() {
-        Bytes rom = searchInput();
-        rom[10] = 0x42;
-        rom[11] = 0x43;
-        rom[12] = 0x42;
-        return rom;
-    }
+    void runSearch() { RunWholeFileSearch(*mainWindow); }
+    static Bytes searchInput() { return WholeFileSearchInput(); }
+    static Bytes searchOutput() { return WholeFileSearchOutput(); }
 
     static bool waitUntil(const std::function<bool()>& done, int ms = 5000) { return QTest::qWaitFor(done, ms); }
 };
