@@ -10,6 +10,7 @@
 #include "Failure.h"
 #include "OneLineText.h"
 #include "RunLog.h"
+#include "WholeAppend.h"
 
 namespace kestrel {
 namespace {
@@ -37,24 +38,10 @@ void AppendPlayLine(const std::string& folder, const std::string& line) {
     // Opened without following a link and without waiting on a FIFO.
     Descriptor log{::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600)};
     if (log.fd < 0) throw Failure::fromErrno(errno);
-    struct stat status {};
-    if (::fstat(log.fd, &status) != 0) throw Failure::fromErrno(errno);
-    if (!S_ISREG(status.st_mode)) throw Failure(Failure::FileError, "the play log is not a regular file");
-    std::size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t n = ::write(log.fd, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            // No half line: a full disk leaves the log as it was.
-            [[maybe_unused]] const int cut = ::ftruncate(log.fd, status.st_size);
-            throw Failure::fromErrno(error);
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    const std::int64_t sizeBefore = AppendWhole(log.fd, line, "play log");
     if (::fsync(log.fd) != 0) throw Failure::fromErrno(errno);
     // A log made just now keeps its name after a power cut too.
-    if (status.st_size == 0) SyncFolderOf(path);
+    if (sizeBefore == 0) SyncFolderOf(path);
 }
 
 }  // namespace kestrel

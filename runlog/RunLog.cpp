@@ -17,6 +17,7 @@
 #include "HexText.h"
 #include "OneLineText.h"
 #include "ShellWords.h"
+#include "WholeAppend.h"
 
 namespace kestrel {
 namespace {
@@ -205,21 +206,7 @@ void RunLog::AppendToLog(const std::string& text) {
     // regular file is written to.
     Descriptor log{::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     if (log.fd < 0) throw Failure::fromErrno(errno);
-    struct stat status {};
-    if (::fstat(log.fd, &status) != 0) throw Failure::fromErrno(errno);
-    if (!S_ISREG(status.st_mode)) throw Failure(Failure::FileError, "the run log is not a regular file");
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(log.fd, bytes + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            // No half record: a full disk leaves the log as it was.
-            [[maybe_unused]] const int cut = ::ftruncate(log.fd, status.st_size);
-            throw Failure::fromErrno(error);
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    AppendWhole(log.fd, text, "run log");
 }
 
 }  // namespace kestrel
