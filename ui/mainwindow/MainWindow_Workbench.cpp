@@ -15,7 +15,8 @@ namespace kestrel {
 
 WorkbenchWindow& MainWindow::showWorkbench() {
     if (!workbench_) {
-        workbench_ = new WorkbenchWindow(session, WorkbenchSettingsPath(), MakeStateFolder(), this);
+        workbench_ = new WorkbenchWindow(session, WorkbenchSettingsPath(), MakeStateFolder(),
+                                         [this] { return runRecorder.baseDigest(session.image); }, this);
         connect(this, &MainWindow::workingFileWriting, workbench_, &WorkbenchWindow::endPlayBeforeWrite);
         connect(this, &MainWindow::runWritten, workbench_, &WorkbenchWindow::playAfterRun);
         connect(this, &MainWindow::workingFileChanged, workbench_, &WorkbenchWindow::workingFileChanged);

@@ -68,6 +68,10 @@ public:
         if (!digest_ && pending_.valid()) pending_.wait();
     }
 
+    // The SHA-256 of the present base image: the one the thread took, or
+    // taken now when there is none.
+    const std::string& baseDigest(const WorkingImage& image) { return BaseDigest(image); }
+
     // How many base images have been digested.
     int digestsTaken() const noexcept { return digestsTaken_; }
 

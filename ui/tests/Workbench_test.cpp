@@ -292,7 +292,8 @@ TEST_F(WorkbenchTest, TheCommandAndTheSwitchComeBackInTheNextWorkbench) {
     const WorkbenchSettings stored = ReadWorkbenchSettings(WorkbenchSettingsPath());
     EXPECT_EQ(stored.playCommand, "/usr/games/emu -sound 0 \"%f\"");
     EXPECT_TRUE(stored.playAfterEveryRun);
-    WorkbenchWindow next(session, WorkbenchSettingsPath(), "");
+    WorkbenchWindow next(session, WorkbenchSettingsPath(), "",
+                         [this] { return mainWindow->runRecorder.baseDigest(session.image); });
     EXPECT_EQ(next.playCommandField->text(), "/usr/games/emu -sound 0 \"%f\"");
     EXPECT_TRUE(next.playAfterEveryRunSwitch->isChecked());
     EXPECT_EQ(next.playOutcomeLabel->text(), "Not played yet.");

@@ -16,7 +16,6 @@
 
 #include "ChangeMerge.h"
 #include "HandlerNames.h"
-#include "ImageSha256.h"
 #include "MergeQuestion.h"
 #include "StateFolder.h"
 #include "WorkbenchWindow.h"
@@ -127,7 +126,7 @@ void LibraryPanel::refreshList() {
         const std::string folder = CorruptionsFolderPath(StateFolderPath());
         if (!folder.empty() && !base.empty()) {
             try {
-                listing_ = ListKeptCorruptions(folder, ImageSha256(base.data(), base.bytes().size()));
+                listing_ = ListKeptCorruptions(folder, workbench_.baseImageDigest());
             } catch (const std::runtime_error& failure) {
                 listing_.unreadable.push_back(failure.what());
             }

@@ -23,11 +23,13 @@ const QString WindowTitle = QStringLiteral("Kestrel Workbench");
 
 }  // namespace
 
-WorkbenchWindow::WorkbenchWindow(Session& session, QString settingsPath, std::string playLogFolder, QWidget* parent)
+WorkbenchWindow::WorkbenchWindow(Session& session, QString settingsPath, std::string playLogFolder,
+                                 std::function<std::string()> baseImageDigest, QWidget* parent)
     : QWidget(parent, Qt::Window),
       session(session),
       trap(session),
       player(std::move(playLogFolder)),
+      baseImageDigest(std::move(baseImageDigest)),
       settingsPath_(std::move(settingsPath)) {
     buildLayout();
     const WorkbenchSettings stored = ReadWorkbenchSettings(settingsPath_);

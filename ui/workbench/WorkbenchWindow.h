@@ -36,7 +36,10 @@ class WorkbenchWindow : public QWidget {
 public:
     // The command and the switch come from settingsPath and go back there on
     // every change; each play is logged in playLogFolder (none when empty).
-    WorkbenchWindow(Session& session, QString settingsPath, std::string playLogFolder, QWidget* parent = nullptr);
+    // baseImageDigest gives the base image's SHA-256, which the run log takes
+    // anyway after every load or change of the base image.
+    WorkbenchWindow(Session& session, QString settingsPath, std::string playLogFolder,
+                    std::function<std::string()> baseImageDigest, QWidget* parent = nullptr);
     ~WorkbenchWindow() override;
 
     Session& session;
@@ -45,6 +48,7 @@ public:
     // Writes bytes of the base image's size over the working file the way a
     // run writes it (MainWindow::writeOverWorkingFile); set by the main window.
     std::function<void(const std::vector<std::uint8_t>&)> writeWorkingFile;
+    const std::function<std::string()> baseImageDigest;
 
     // ---- controls ----
     QLineEdit* playCommandField = nullptr;
