@@ -28,7 +28,20 @@ std::uint64_t ChoiceSeed(std::uint64_t patternSeed);
 class PositionChooser {
 public:
     PositionChooser(const Intensity& intensity, std::uint64_t patternSeed);
-    bool next();
+    // Inline: it is asked once per byte of the range, and inlined into the
+    // run's loop the chooser's state stays in registers.
+    bool next() {
+        if (intensity_.choosesAll()) return true;
+        if (intensity_.kind == IntensityKind::EveryNth) {
+            if (untilNext_ > 0) {
+                --untilNext_;
+                return false;
+            }
+            untilNext_ = intensity_.n - 1;
+            return true;
+        }
+        return (choice_() >> 11) < takenBelow_;
+    }
 
 private:
     Intensity intensity_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <stdexcept>
 
 namespace kestrel {
 namespace fs = std::filesystem;
@@ -36,11 +37,23 @@ bool IsAppliedBesideWorkingFile(const std::string& patchPath, const std::string&
     return false;
 }
 
-std::string DefaultExportPath(const std::string& stateFolder, const std::string& workingFile,
-                              patch::PatchFormat format) {
+std::string ExportFileName(const std::string& workingFile, patch::PatchFormat format) {
     const std::string extension = format == patch::PatchFormat::Ips ? ".ips" : ".bps";
-    return stateFolder + "/" + PatchesFolderName + "/" + fs::path(workingFile).filename().string() + ".kestrel" +
-           extension;
+    return fs::path(workingFile).filename().string() + ".kestrel" + extension;
+}
+
+std::string DefaultExportPath(const std::string& stateFolder, const std::string& workingFile,
+                              const std::string& fileName) {
+    const fs::path folder = stateFolder.empty() ? fs::path(workingFile).parent_path() : fs::path(stateFolder) / PatchesFolderName;
+    return (folder / fileName).string();
+}
+
+std::vector<std::uint8_t> WithChangesAt(std::span<const std::uint8_t> base, std::span<const std::uint8_t> working,
+                                        std::span<const std::uint32_t> addresses) {
+    if (base.size() != working.size()) throw std::out_of_range("the images differ in size");
+    std::vector<std::uint8_t> image(base.begin(), base.end());
+    for (const std::uint32_t address : addresses) image.at(address) = working[address];
+    return image;
 }
 
 std::string ImportSizeRefusal(std::size_t importedSize, std::size_t workingSize) {

@@ -20,10 +20,20 @@ inline constexpr const char* PatchesFolderName = "patches";
 // name or stem with .ips or .bps (GAME.ips, GAME.sfc.bps; any case).
 bool IsAppliedBesideWorkingFile(const std::string& patchPath, const std::string& workingFile);
 
-// The path first offered for a patch of workingFile's changes:
-// <stateFolder>/patches/<file name>.kestrel.<ips|bps>.
+// The name first offered for a patch of workingFile's changes:
+// <file name>.kestrel.<ips|bps>.
+std::string ExportFileName(const std::string& workingFile, patch::PatchFormat format);
+
+// Where a patch named fileName is first offered: in the state folder's
+// patches folder, or beside the working file when there is no state folder.
 std::string DefaultExportPath(const std::string& stateFolder, const std::string& workingFile,
-                              patch::PatchFormat format);
+                              const std::string& fileName);
+
+// base with working's bytes at the given addresses only: the image that a
+// patch of just those changes makes. The addresses lie inside both images,
+// which have one size (std::out_of_range otherwise).
+std::vector<std::uint8_t> WithChangesAt(std::span<const std::uint8_t> base, std::span<const std::uint8_t> working,
+                                        std::span<const std::uint32_t> addresses);
 
 // Why an imported image of importedSize bytes cannot become the working
 // file's content, in one line that gives both sizes; empty when it can.

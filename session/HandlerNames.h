@@ -105,6 +105,7 @@ inline constexpr const char* playSelected = "Workbench_ApplyAndPlay";
 inline constexpr const char* renameSelected = "Workbench_Rename";
 inline constexpr const char* deleteSelected = "Workbench_Delete";
 inline constexpr const char* mergeSelected = "Workbench_Merge";
+inline constexpr const char* exportSelected = "Workbench_ExportKept";
 inline constexpr const char* onSelectionChanged = "Workbench_LibrarySelectionChange";
 inline constexpr const char* exportPatch = "Workbench_ExportPatch";
 inline constexpr const char* importPatch = "Workbench_ImportPatch";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
+#include <vector>
 
 #include "PatchExchange.h"
 #include "TempDir.h"
@@ -38,12 +40,35 @@ TEST(IsAppliedBesideWorkingFile, NamesOfTheFileOrItsStemWithIpsOrBpsInItsFolder)
 }
 
 TEST(DefaultExportPath, GoesToThePatchesFolderWithAKestrelSuffix) {
-    EXPECT_EQ(DefaultExportPath("/s/Kestrel", "/roms/Game.sfc", patch::PatchFormat::Ips),
-              "/s/Kestrel/patches/Game.sfc.kestrel.ips");
-    EXPECT_EQ(DefaultExportPath("/s/Kestrel", "/roms/Game.sfc", patch::PatchFormat::Bps),
+    EXPECT_EQ(ExportFileName("/roms/Game.sfc", patch::PatchFormat::Ips), "Game.sfc.kestrel.ips");
+    EXPECT_EQ(ExportFileName("/roms/Game.sfc", patch::PatchFormat::Bps), "Game.sfc.kestrel.bps");
+    EXPECT_EQ(DefaultExportPath("/s/Kestrel", "/roms/Game.sfc", "Game.sfc.kestrel.bps"),
               "/s/Kestrel/patches/Game.sfc.kestrel.bps");
-    EXPECT_FALSE(IsAppliedBesideWorkingFile(DefaultExportPath("/roms", "/roms/Game.sfc", patch::PatchFormat::Bps),
-                                            "/roms/Game.sfc"));
+    // Without a state folder, beside the file, under a name no emulator applies.
+    const std::string beside = DefaultExportPath("", "/roms/Game.sfc", ExportFileName("/roms/Game.sfc", patch::PatchFormat::Bps));
+    EXPECT_EQ(beside, "/roms/Game.sfc.kestrel.bps");
+    EXPECT_FALSE(IsAppliedBesideWorkingFile(beside, "/roms/Game.sfc"));
+}
+
+TEST(WithChangesAt, TakesTheWorkingBytesAtTheAddressesOnly) {
+    const std::vector<std::uint8_t> base{0, 1, 2, 3, 4, 5};
+    const std::vector<std::uint8_t> working{9, 1, 8, 3, 7, 6};
+    struct Case {
+        std::vector<std::uint32_t> addresses;
+        std::vector<std::uint8_t> image;
+    };
+    const Case cases[] = {
+        {{}, base},
+        {{0, 2, 4, 5}, working},
+        {{2}, {0, 1, 8, 3, 4, 5}},
+        {{0, 5}, {9, 1, 2, 3, 4, 6}},
+        {{1}, base},  // an unchanged address stays as it is
+    };
+    for (const Case& c : cases) EXPECT_EQ(WithChangesAt(base, working, c.addresses), c.image);
+    const std::vector<std::uint32_t> pastTheEnd{6};
+    EXPECT_THROW(WithChangesAt(base, working, pastTheEnd), std::out_of_range);
+    const std::vector<std::uint8_t> shorter{0, 1};
+    EXPECT_THROW(WithChangesAt(base, shorter, {}), std::out_of_range);
 }
 
 TEST(ImportSizeRefusal, GivesBothSizesOnlyWhenTheyDiffer) {

@@ -21,7 +21,7 @@ WorkbenchWindow& MainWindow::showWorkbench() {
         connect(this, &MainWindow::runWritten, workbench_, &WorkbenchWindow::playAfterRun);
         connect(this, &MainWindow::workingFileChanged, workbench_, &WorkbenchWindow::workingFileChanged);
         workbench_->writeWorkingFile = [this](const std::vector<std::uint8_t>& bytes) { writeOverWorkingFile(bytes); };
-        workbench_->libraryPanel->lastBatchCommand = [this] { return runRecorder.lastBatchCommand(); };
+        workbench_->lastBatchCommand = [this] { return runRecorder.lastBatchCommand(); };
     }
     workbench_->show();
     workbench_->raise();

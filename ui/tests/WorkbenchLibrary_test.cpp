@@ -8,9 +8,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <filesystem>
 #include <fstream>
 
+#include "ByteChanges.h"
+#include "ChangesModel.h"
+#include "ChangesPanel.h"
 #include "CorruptionLibrary.h"
 #include "ImageSha256.h"
 #include "LimitedField.h"
@@ -303,6 +307,73 @@ TEST_F(PatchExchangeTest, ExportWritesThePatchOfTheChangesInTheFormatOfItsName) 
         EXPECT_EQ(patch::ApplyPatch(patch, base).image, corrupted);
     }
     EXPECT_EQ(fileBytes(), corrupted);
+}
+
+TEST_F(PatchExchangeTest, ExportTakesTheSelectedRowsOnlyAndTheRunsCommandOnlyWithAllTheChanges) {
+    const Bytes base = searchInput();
+    openWindow(base);
+    WorkbenchWindow& workbench = openWorkbench();
+    runSearch();
+    const Bytes output = searchOutput();
+    const patch::ChangeList changes = patch::ChangesBetween(base, output);
+    ASSERT_GE(changes.size(), 3u);
+
+    pickToWrite(dir.file("all.bps"));
+    bar().exportPatchButton->click();
+    const patch::AppliedPatch all = patch::ApplyPatch(readBytes(dir.file("all.bps")), base);
+    EXPECT_EQ(all.image, output);
+    EXPECT_TRUE(all.metadata.starts_with("kestrel-batch ")) << all.metadata;
+
+    // The first and the last row: the patch makes only those two changes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workbench.changesPanel->index() != nullptr; }));
+    const ChangesModel& model = *workbench.changesPanel->changesModel;
+    QItemSelectionModel& selection = *workbench.changesPanel->changesTable->selectionModel();
+    for (int row : {0, model.rowCount() - 1})
+        selection.select(model.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const Bytes expected = patch::WithChanges(base, {changes.front(), changes.back()});
+    for (const char* name : {"two.bps", "two.ips"}) {
+        SCOPED_TRACE(name);
+        platform.messages.clear();
+        pickToWrite(dir.file(name));
+        bar().exportPatchButton->click();
+        const patch::AppliedPatch two = patch::ApplyPatch(readBytes(dir.file(name)), base);
+        EXPECT_EQ(two.image, expected);
+        EXPECT_EQ(two.metadata, "");  // the run's command makes more than these
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, "Exported the 2 selected changes to \"" + dir.file(name) + "\".");
+    }
+    EXPECT_EQ(fileBytes(), output);
+}
+
+TEST_F(PatchExchangeTest, AKeptCorruptionExportsAsThePatchOfItsOwnChangesWithItsCommand) {
+    const Bytes base = searchInput();
+    openWindow(base);
+    openWorkbench();
+    runSearch();
+    library().keepButton->click();
+    mainWindow->workbench()->writeWorkingFile(changed(base, {{0, 0x5A}}));  // not what was kept
+    ASSERT_EQ(rows().size(), 1);
+    select({0});
+    const KeptCorruption kept = listed(base).kept.at(0);
+
+    pickToWrite(dir.file("kept.bps"));
+    library().exportButton->click();
+    EXPECT_EQ(suggested, StateFolderPath() + "/patches/" + std::filesystem::path(kept.patchPath).filename().string());
+    const patch::AppliedPatch exported = patch::ApplyPatch(readBytes(dir.file("kept.bps")), base);
+    EXPECT_EQ(exported.image, searchOutput());
+    EXPECT_EQ(exported.metadata, kept.record.batchCommand);
+    EXPECT_FALSE(exported.metadata.empty());
+
+    // A kept patch that no longer applies is told, and nothing is written.
+    writeBytes(kept.patchPath, Bytes{'B', 'P', 'S', '1', 0});
+    platform.messages.clear();
+    pickToWrite(dir.file("damaged.bps"));
+    library().exportButton->click();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("damaged.bps")));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.starts_with("The corruption could not be applied: "))
+        << platform.messages[0].text;
+    EXPECT_EQ(fileBytes(), changed(base, {{0, 0x5A}}));
 }
 
 TEST_F(PatchExchangeTest, ExportRefusesANameAnEmulatorWouldApplyAndANameOfNoFormat) {

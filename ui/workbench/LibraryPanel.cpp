@@ -11,12 +11,14 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <ctime>
+#include <filesystem>
 #include <span>
 #include <stdexcept>
 
 #include "ChangeMerge.h"
 #include "HandlerNames.h"
 #include "MergeQuestion.h"
+#include "PatchExchangeBar.h"
 #include "StateFolder.h"
 #include "WorkbenchWindow.h"
 
@@ -56,6 +58,8 @@ void LibraryPanel::buildLayout() {
     deleteButton = new QPushButton(QStringLiteral("&Delete"), this);
     mergeButton = new QPushButton(QStringLiteral("&Merge"), this);
     mergeButton->setToolTip(QStringLiteral("Apply two or more selected corruptions together"));
+    exportButton = new QPushButton(QStringLiteral("Export as patc&h…"), this);
+    exportButton->setToolTip(QStringLiteral("Write the selected corruption as an IPS or BPS patch"));
     libraryStatusLabel = new QLabel(this);
     libraryStatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     libraryStatusLabel->setWordWrap(true);
@@ -65,7 +69,7 @@ void LibraryPanel::buildLayout() {
     heading->addStretch();
     heading->addWidget(keepButton);
     auto* actions = new QHBoxLayout;
-    for (QPushButton* button : {applyButton, playButton, renameButton, deleteButton, mergeButton})
+    for (QPushButton* button : {applyButton, playButton, renameButton, deleteButton, mergeButton, exportButton})
         actions->addWidget(button);
     actions->addStretch();
     auto* layout = new QVBoxLayout(this);
@@ -81,6 +85,7 @@ void LibraryPanel::buildLayout() {
     connect(renameButton, &QPushButton::clicked, this, &LibraryPanel::renameSelected);
     connect(deleteButton, &QPushButton::clicked, this, &LibraryPanel::deleteSelected);
     connect(mergeButton, &QPushButton::clicked, this, &LibraryPanel::mergeSelected);
+    connect(exportButton, &QPushButton::clicked, this, &LibraryPanel::exportSelected);
     connect(corruptionList, &QListWidget::itemSelectionChanged, this, &LibraryPanel::onSelectionChanged);
     // The base image may be another one after a Save or a Refresh.
     connect(&workbench_, &WorkbenchWindow::workingFileChanged, this, &LibraryPanel::refreshList);
@@ -100,7 +105,7 @@ void LibraryPanel::keep() {
             return;
         }
         KeptCorruptionRecord record;  // an empty name gets the default
-        if (lastBatchCommand) record.batchCommand = lastBatchCommand();
+        if (workbench_.lastBatchCommand) record.batchCommand = workbench_.lastBatchCommand();
         if (workbench_.player.hasPlayed()) record.lastPlayOutcome = PlayOutcomeText(workbench_.player.lastOutcome());
         const std::string folder = CorruptionsFolderPath(MakeStateFolder());
         if (folder.empty()) {
@@ -160,29 +165,49 @@ void LibraryPanel::onSelectionChanged() {
         renameButton->setEnabled(selected == 1);
         deleteButton->setEnabled(selected >= 1);
         mergeButton->setEnabled(selected >= 2);
+        exportButton->setEnabled(selected == 1);
     });
 }
 
-bool LibraryPanel::applyOne() {
+std::optional<std::vector<std::uint8_t>> LibraryPanel::selectedImage() {
     const std::vector<KeptCorruption*> selected = selectedCorruptions();
-    if (selected.size() != 1) return false;
+    if (selected.size() != 1) return std::nullopt;
     const std::vector<std::uint8_t>& base = workbench_.session.image.RomImage.bytes();
     std::vector<std::uint8_t> image;
     try {
         image = ApplyKeptCorruption(*selected.front(), base);
     } catch (const std::runtime_error& failure) {
         showLibraryTrouble(std::string("The corruption could not be applied: ") + failure.what());
-        return false;
+        return std::nullopt;
     }
     if (image.size() != base.size()) {
         showLibraryTrouble("The corruption makes a file of " + std::to_string(image.size()) +
                            " bytes; the working file has " + std::to_string(base.size()) + ".");
-        return false;
+        return std::nullopt;
     }
-    const QString name = KeptRowText(*selected.front());
-    workbench_.writeWorkingFile(image);
+    return image;
+}
+
+bool LibraryPanel::applyOne() {
+    const std::optional<std::vector<std::uint8_t>> image = selectedImage();
+    if (!image) return false;
+    const QString name = KeptRowText(*selectedCorruptions().front());
+    workbench_.writeWorkingFile(*image);
     libraryStatusLabel->setText(QStringLiteral("Applied \"%1\".").arg(name));
     return true;
+}
+
+// Exported from its changes made on the base image, so that the patch is
+// checked against this file like an apply, and carries the kept command.
+void LibraryPanel::exportSelected() {
+    workbench_.trap(handlerName::exportSelected, [&] {
+        const std::optional<std::vector<std::uint8_t>> image = selectedImage();
+        if (!image) return;
+        const KeptCorruption& corruption = *selectedCorruptions().front();
+        const std::string fileName = std::filesystem::path(corruption.patchPath).filename().string();
+        workbench_.patchExchangeBar->exportImage(*image, corruption.record.batchCommand, fileName,
+                                                 "\"" + corruption.record.name + "\"");
+    });
 }
 
 void LibraryPanel::applySelected() {

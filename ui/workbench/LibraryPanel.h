@@ -5,7 +5,8 @@
 // over the working file goes through the Workbench's one write path; the
 // base image is never touched, so the close still restores the original.
 #include <QWidget>
-#include <functional>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,6 @@ class LibraryPanel : public QWidget {
 public:
     explicit LibraryPanel(WorkbenchWindow& workbench);
 
-    // The kestrel-batch command of the run that made the working file's
-    // present bytes, or "" (set by the main window; none when unset).
-    std::function<std::string()> lastBatchCommand;
-
     // ---- controls ----
     QPushButton* keepButton = nullptr;
     // The kept corruptions, oldest first, then one disabled row for each
@@ -39,6 +36,7 @@ public:
     QPushButton* renameButton = nullptr;
     QPushButton* deleteButton = nullptr;
     QPushButton* mergeButton = nullptr;
+    QPushButton* exportButton = nullptr;
     QLabel* libraryStatusLabel = nullptr;
 
 public slots:
@@ -53,12 +51,16 @@ private slots:
     void renameSelected();
     void deleteSelected();
     void mergeSelected();
+    void exportSelected();
     void onSelectionChanged();
 
 private:
     void buildLayout();
     // The kept corruptions selected in the list, in list order.
     std::vector<KeptCorruption*> selectedCorruptions();
+    // The image the one selected corruption makes of the base image; none
+    // (the user told why) when it cannot be applied.
+    std::optional<std::vector<std::uint8_t>> selectedImage();
     // Writes the selected one over the working file; false (the user told
     // why) when it cannot be applied.
     bool applyOne();

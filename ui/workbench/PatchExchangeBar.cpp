@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "BpsPatch.h"
+#include "ChangesPanel.h"
 #include "DurableFile.h"
 #include "HandlerNames.h"
 #include "IpsPatch.h"
@@ -39,7 +40,9 @@ PatchExchangeBar::PatchExchangeBar(WorkbenchWindow& workbench) : QWidget(&workbe
 
 void PatchExchangeBar::buildLayout() {
     exportPatchButton = new QPushButton(QStringLiteral("E&xport patch…"), this);
-    exportPatchButton->setToolTip(QStringLiteral("Write the working file's changes as an IPS or BPS patch"));
+    exportPatchButton->setToolTip(
+        QStringLiteral("Write the working file's changes as an IPS or BPS patch: the rows selected in the changes "
+                       "table, or all of them when none is selected"));
     importPatchButton = new QPushButton(QStringLiteral("&Import patch…"), this);
     importPatchButton->setToolTip(QStringLiteral("Write the original with a patch applied over the working file"));
     importFileButton = new QPushButton(QStringLiteral("Import corrupted &file…"), this);
@@ -55,43 +58,57 @@ void PatchExchangeBar::buildLayout() {
     connect(importFileButton, &QPushButton::clicked, this, &PatchExchangeBar::importCorruptedFile);
 }
 
+// The rows selected in the changes table, or every change when none is: a
+// selection is how a user takes some changes and leaves the others. The
+// run's command goes into the patch only with all of its changes.
 void PatchExchangeBar::exportPatch() {
     workbench_.trap(handlerName::exportPatch, [&] {
         WorkingImage& image = workbench_.session.image;
-        const std::string workingFile = image.workingFilePath();
-        std::string suggested = workingFile + ".kestrel.bps";
-        if (const std::string stateFolder = MakeStateFolder(); !stateFolder.empty()) {
-            suggested = DefaultExportPath(stateFolder, workingFile, patch::PatchFormat::Bps);
-            std::error_code ignored;  // without the folder the dialog starts elsewhere
-            std::filesystem::create_directory(std::filesystem::path(suggested).parent_path(), ignored);
-        }
-        const std::string path = chooseFileToWrite("Export patch", suggested);
-        if (path.empty()) return;
-        const std::optional<patch::PatchFormat> format = patch::WrittenFormatNamed(path);
-        if (!format) {
-            tell("Name the patch .ips or .bps: \"" + path + "\"", true);
-            return;
-        }
-        if (IsAppliedBesideWorkingFile(path, workingFile)) {
-            tell("An emulator would apply \"" + path +
-                     "\" on top of the working file every time it loads it. Choose another name or folder.",
-                 true);
-            return;
-        }
         std::vector<std::uint8_t> working;
         image.ReadWorkingFile(working);
-        const std::vector<std::uint8_t>& base = image.RomImage.bytes();
-        try {
-            const std::vector<std::uint8_t> patch = *format == patch::PatchFormat::Ips
-                                                        ? patch::WriteIpsPatch(base, working)
-                                                        : patch::WriteBpsPatch(base, working);
-            WriteFileDurably(path, patch.data(), patch.size(), ExistingFile::Replace);
-        } catch (const std::runtime_error& failure) {
-            tell("The patch could not be written to \"" + path + "\": " + failure.what(), true);
+        const std::string fileName = ExportFileName(image.workingFilePath(), patch::PatchFormat::Bps);
+        const std::vector<std::uint32_t> selected = workbench_.changesPanel->selectedAddresses();
+        if (selected.empty()) {
+            const std::string command = workbench_.lastBatchCommand ? workbench_.lastBatchCommand() : std::string();
+            exportImage(working, command, fileName, "the changes");
             return;
         }
-        tell("The changes are in \"" + path + "\".", false);
+        const std::string what = selected.size() == 1 ? std::string("the selected change")
+                                                       : "the " + std::to_string(selected.size()) + " selected changes";
+        exportImage(WithChangesAt(image.RomImage.bytes(), working, selected), {}, fileName, what);
     });
+}
+
+void PatchExchangeBar::exportImage(const std::vector<std::uint8_t>& target, const std::string& metadata,
+                                   const std::string& fileName, const std::string& what) {
+    const std::string workingFile = workbench_.session.image.workingFilePath();
+    const std::string suggested = DefaultExportPath(MakeStateFolder(), workingFile, fileName);
+    std::error_code ignored;  // without the folder the dialog starts elsewhere
+    std::filesystem::create_directory(std::filesystem::path(suggested).parent_path(), ignored);
+    const std::string path = chooseFileToWrite("Export patch", suggested);
+    if (path.empty()) return;
+    const std::optional<patch::PatchFormat> format = patch::WrittenFormatNamed(path);
+    if (!format) {
+        tell("Name the patch .ips or .bps: \"" + path + "\"", true);
+        return;
+    }
+    if (IsAppliedBesideWorkingFile(path, workingFile)) {
+        tell("An emulator would apply \"" + path +
+                 "\" on top of the working file every time it loads it. Choose another name or folder.",
+             true);
+        return;
+    }
+    const std::vector<std::uint8_t>& base = workbench_.session.image.RomImage.bytes();
+    try {
+        const std::vector<std::uint8_t> patch = *format == patch::PatchFormat::Ips
+                                                    ? patch::WriteIpsPatch(base, target)
+                                                    : patch::WriteBpsPatch(base, target, metadata);
+        WriteFileDurably(path, patch.data(), patch.size(), ExistingFile::Replace);
+    } catch (const std::runtime_error& failure) {
+        tell("The patch could not be written to \"" + path + "\": " + failure.what(), true);
+        return;
+    }
+    tell("Exported " + what + " to \"" + path + "\".", false);
 }
 
 void PatchExchangeBar::importPatch() {

@@ -49,6 +49,9 @@ public:
     // run writes it (MainWindow::writeOverWorkingFile); set by the main window.
     std::function<void(const std::vector<std::uint8_t>&)> writeWorkingFile;
     const std::function<std::string()> baseImageDigest;
+    // The kestrel-batch command of the run that made the working file's
+    // present bytes, or "" (set by the main window; none when unset).
+    std::function<std::string()> lastBatchCommand;
 
     // ---- controls ----
     QLineEdit* playCommandField = nullptr;
