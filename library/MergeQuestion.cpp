@@ -1,8 +1,7 @@
-// The merge's message and the reading of the user's answer.
+// The merge's message and the rule the user's choice names.
 #include "MergeQuestion.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "HexText.h"
 
@@ -24,15 +23,9 @@ std::string MergeConflictsText(const std::vector<std::uint32_t>& conflicts) {
     return text;
 }
 
-std::optional<MergeRule> MergeRuleAnswer(std::string_view answer) {
-    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!answer.empty() && isSpace(answer.front())) answer.remove_prefix(1);
-    while (!answer.empty() && isSpace(answer.back())) answer.remove_suffix(1);
-    std::string lower(answer);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    if (lower == "first" || lower == "first wins") return MergeRule::FirstWins;
-    if (lower == "last" || lower == "last wins") return MergeRule::LastWins;
+std::optional<MergeRule> MergeRuleChosen(std::size_t choice) {
+    if (choice == 0) return MergeRule::FirstWins;
+    if (choice == 1) return MergeRule::LastWins;
     return std::nullopt;
 }
 

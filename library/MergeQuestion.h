@@ -1,10 +1,9 @@
 #pragma once
 // What the user is told and asked before kept corruptions are merged: the
-// addresses where two of them disagree, then which of them wins there.
+// addresses where two of them disagree, and which of them wins there.
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ChangeMerge.h"
@@ -19,11 +18,12 @@ inline constexpr std::size_t MergeConflictsNamed = 20;
 // "and N more" when there are others. Empty when there are none.
 std::string MergeConflictsText(const std::vector<std::uint32_t>& conflicts);
 
-inline constexpr const char* MergeRuleQuestion = "Where they disagree, which wins? Type first or last.";
+// The question asked after the conflicts, and its choices: the rule at the
+// same index, then the one that merges nothing.
+inline constexpr const char* MergeRuleQuestion = "Where they disagree, which wins?";
+inline const std::vector<std::string> MergeRuleChoices{"&First wins", "&Last wins", "Cancel"};
 
-// The rule the user's answer names ("first", "first wins", "last",
-// "last wins", in any case, spaces around ignored); none for an empty
-// (cancelled) or any other answer.
-std::optional<MergeRule> MergeRuleAnswer(std::string_view answer);
+// The rule of the choice at this index of MergeRuleChoices; none for Cancel.
+std::optional<MergeRule> MergeRuleChosen(std::size_t choice);
 
 }  // namespace kestrel

@@ -1,6 +1,6 @@
 #pragma once
-// A platform for tests: records every message, answers input boxes from a
-// queue, and notes the end of the process instead of ending.
+// A platform for tests: records every message, answers questions and input
+// boxes from queues, and notes the end of the process instead of ending.
 #include <deque>
 #include <functional>
 #include <string>
@@ -23,7 +23,15 @@ public:
         std::string defaultText;
     };
 
+    struct ChoiceAsked {
+        std::string text;
+        std::string title;
+        std::vector<std::string> choices;
+    };
+
     std::vector<Message> messages;
+    std::vector<ChoiceAsked> choicesAsked;
+    std::deque<std::size_t> choiceAnswers;  // none left: the last choice, as Escape gives
     std::vector<Question> questions;
     std::deque<std::string> answers;  // "" stands for a cancelled box
     std::function<void()> onMessage;  // runs as a message is shown, before it is answered
@@ -34,6 +42,14 @@ public:
     void showMessage(const std::string& text, const std::string& title, MessageIcon icon) override {
         messages.push_back({text, title, icon});
         if (onMessage) onMessage();
+    }
+    std::size_t askChoice(const std::string& text, const std::string& title,
+                          const std::vector<std::string>& choices) override {
+        choicesAsked.push_back({text, title, choices});
+        if (choiceAnswers.empty()) return choices.size() - 1;
+        const std::size_t answer = choiceAnswers.front();
+        choiceAnswers.pop_front();
+        return answer;
     }
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override {

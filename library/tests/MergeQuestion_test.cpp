@@ -1,4 +1,4 @@
-// The merge's conflict message and the reading of the first/last answer.
+// The merge's conflict message.
 #include <gtest/gtest.h>
 
 #include "MergeQuestion.h"
@@ -34,23 +34,6 @@ TEST(MergeConflictsText, NamesAtMostTwentyAddressesAndCountsTheRest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.conflicts.size());
         EXPECT_EQ(MergeConflictsText(c.conflicts), c.text);
-    }
-}
-
-TEST(MergeRuleAnswer, ReadsFirstOrLastAndNothingElse) {
-    struct Case {
-        const char* answer;
-        std::optional<MergeRule> rule;
-    };
-    const Case cases[] = {
-        {"first", MergeRule::FirstWins},  {"First Wins", MergeRule::FirstWins}, {"  FIRST\n", MergeRule::FirstWins},
-        {"last", MergeRule::LastWins},    {"last wins", MergeRule::LastWins},   {" Last ", MergeRule::LastWins},
-        {"", std::nullopt},               {"   ", std::nullopt},                {"f", std::nullopt},
-        {"firstlast", std::nullopt},      {"last first", std::nullopt},         {"both", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
-        EXPECT_EQ(MergeRuleAnswer(c.answer), c.rule);
     }
 }
 

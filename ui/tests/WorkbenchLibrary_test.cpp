@@ -181,7 +181,7 @@ TEST_F(WorkbenchLibraryTest, RenameTakesTheTypedNameAndACancelledBoxKeepsTheOld)
     }
 }
 
-TEST_F(WorkbenchLibraryTest, DeleteRemovesTheSelectedOnesFilesAndRow) {
+TEST_F(WorkbenchLibraryTest, DeleteAsksFirstThenRemovesTheSelectedOnesFilesAndRows) {
     const Bytes base = countingBytes(16);
     openWindow(base);
     openWorkbench();
@@ -191,7 +191,22 @@ TEST_F(WorkbenchLibraryTest, DeleteRemovesTheSelectedOnesFilesAndRow) {
     const KeptCorruptionListing before = listed(base);
     ASSERT_EQ(before.kept.size(), 3u);
 
+    // Cancelled (Escape answers the last choice): nothing goes.
     select({0, 2});
+    library().deleteButton->click();
+    ASSERT_EQ(platform.choicesAsked.size(), 1u);
+    EXPECT_EQ(platform.choicesAsked[0].text, "Delete the 2 selected corruptions from the library?");
+    EXPECT_EQ(platform.choicesAsked[0].choices, (std::vector<std::string>{"&Delete", "Cancel"}));
+    EXPECT_EQ(listed(base).kept.size(), 3u);
+
+    select({1});
+    library().deleteButton->click();
+    ASSERT_EQ(platform.choicesAsked.size(), 2u);
+    EXPECT_EQ(platform.choicesAsked[1].text, "Delete \"" + before.kept[1].record.name + "\" from the library?");
+    EXPECT_EQ(listed(base).kept.size(), 3u);
+
+    select({0, 2});
+    platform.choiceAnswers = {0};
     library().deleteButton->click();
     const KeptCorruptionListing after = listed(base);
     ASSERT_EQ(after.kept.size(), 1u);
@@ -208,17 +223,16 @@ TEST_F(WorkbenchLibraryTest, MergeShowsTheConflictsThenFirstOrLastWinsOrNothingI
     const Bytes first = changed(base, {{1, 0x11}, {2, 0x22}});
     const Bytes last = changed(base, {{2, 0x33}, {3, 0x44}});
     struct Case {
-        const char* answer;
-        Bytes written;  // empty: nothing written
+        std::size_t choice;  // of First wins, Last wins, Cancel
+        Bytes written;       // empty: nothing written
     };
     const Case cases[] = {
-        {"first", changed(base, {{1, 0x11}, {2, 0x22}, {3, 0x44}})},
-        {"last wins", changed(base, {{1, 0x11}, {2, 0x33}, {3, 0x44}})},
-        {"", {}},
-        {"both", {}},
+        {0, changed(base, {{1, 0x11}, {2, 0x22}, {3, 0x44}})},
+        {1, changed(base, {{1, 0x11}, {2, 0x33}, {3, 0x44}})},
+        {2, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.choice);
         std::filesystem::remove_all(folder());
         openWindow(base);
         openWorkbench();
@@ -226,14 +240,18 @@ TEST_F(WorkbenchLibraryTest, MergeShowsTheConflictsThenFirstOrLastWinsOrNothingI
         keepImage(last);
         const Bytes present = changed(base, {{9, 0x99}});
         mainWindow->workbench()->writeWorkingFile(present);
-        platform.messages.clear();
-        platform.answers = {c.answer};
+        platform.choicesAsked.clear();
+        platform.choiceAnswers = {c.choice};
 
         QSignalSpy writes(mainWindow.get(), &MainWindow::workingFileWriting);
         select({0, 1});
         library().mergeButton->click();
-        ASSERT_EQ(platform.messages.size(), 1u);
-        EXPECT_EQ(platform.messages[0].text, "They disagree at 1 address:\n2");
+        ASSERT_EQ(platform.choicesAsked.size(), 1u);
+        EXPECT_EQ(platform.choicesAsked[0].text,
+                  "They disagree at 1 address:\n2\n\nWhere they disagree, which wins?");
+        EXPECT_EQ(platform.choicesAsked[0].choices,
+                  (std::vector<std::string>{"&First wins", "&Last wins", "Cancel"}));
+        EXPECT_TRUE(platform.messages.empty());
         EXPECT_EQ(fileBytes(), c.written.empty() ? present : c.written);
         EXPECT_EQ(writes.size(), c.written.empty() ? 0 : 1);
         EXPECT_EQ(session.image.RomImage.bytes(), base);
@@ -250,7 +268,7 @@ TEST_F(WorkbenchLibraryTest, MergeWithoutConflictsAsksNothing) {
     select({0, 1});
     library().mergeButton->click();
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_TRUE(platform.questions.empty());
+    EXPECT_TRUE(platform.choicesAsked.empty());
     EXPECT_EQ(fileBytes(), changed(base, {{1, 0x11}, {3, 0x44}}));
 }
 

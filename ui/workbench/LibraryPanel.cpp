@@ -236,9 +236,17 @@ void LibraryPanel::renameSelected() {
     });
 }
 
+// Asked first: a kept corruption may be the only record of a good result.
 void LibraryPanel::deleteSelected() {
     workbench_.trap(handlerName::deleteSelected, [&] {
-        for (KeptCorruption* kept : selectedCorruptions()) {
+        const std::vector<KeptCorruption*> selected = selectedCorruptions();
+        if (selected.empty()) return;
+        const std::string what = selected.size() == 1 ? "\"" + selected.front()->record.name + "\""
+                                                      : "the " + std::to_string(selected.size()) + " selected corruptions";
+        const std::vector<std::string> choices{"&Delete", "Cancel"};
+        if (workbench_.session.platform.askChoice("Delete " + what + " from the library?", MessageTitle, choices) != 0)
+            return;
+        for (KeptCorruption* kept : selected) {
             try {
                 DeleteKeptCorruption(*kept);
             } catch (const std::runtime_error& failure) {
@@ -275,9 +283,8 @@ void LibraryPanel::mergeSelected() {
         const std::vector<std::uint32_t> conflicts = MergeConflicts(base, changed);
         if (!conflicts.empty()) {
             Platform& platform = workbench_.session.platform;
-            platform.showMessage(MergeConflictsText(conflicts), MessageTitle, MessageIcon::Information);
-            const std::optional<MergeRule> answer =
-                MergeRuleAnswer(platform.inputBox(MergeRuleQuestion, MessageTitle, "first"));
+            const std::optional<MergeRule> answer = MergeRuleChosen(platform.askChoice(
+                MergeConflictsText(conflicts) + "\n\n" + MergeRuleQuestion, MessageTitle, MergeRuleChoices));
             if (!answer) {
                 libraryStatusLabel->setText(QStringLiteral("Merge cancelled."));
                 return;
