@@ -309,7 +309,7 @@ void MainWindow::runPattern() {
         emit workingFileWriting();
         session.image.WriteWorkCopy(workCopy);
         runRecorder.Record(session.image, [&] {
-            const PatternChoice choice{rangeFirst_,  rangeLast_, step == 1, *pattern, seed,
+            const PatternChoice choice{rangeFirst_, rangeLast_, step == 1, *pattern, seed,
                                        extraValuePositionToggle->value() != 0, increaseEndResults_, shaping.intensity};
             RunRecipe recipe = PatternRecipe(FieldsAsTyped(*this), session.image.MaxAddress, choice);
             recipe.profile = shaping.layout.system;
