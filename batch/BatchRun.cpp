@@ -16,18 +16,15 @@ namespace kestrel::batch {
 namespace {
 
 // The exclusion list a previous listing run leaves when these rows are
-// checked, and with a profile every occurrence that would write a header
-// byte: those beginning in a region, or in two-byte mode just before one.
+// checked, and with a profile every occurrence that would write a header byte.
 ExclusionList ExclusionsFor(const std::vector<std::int32_t>& protectedAddresses,
                             const std::vector<ByteRegion>& leftAlone, bool oneByte) {
     MatchTable previous;
     previous.records.clear();
     for (std::int32_t address : protectedAddresses) previous.records.push_back(MatchRecord{address, 0, True});
-    for (const ByteRegion& region : leftAlone)
-        for (std::int64_t address = std::max<std::int64_t>(region.first - (oneByte ? 0 : 1), 0); address <= region.last;
-             ++address)
-            previous.records.push_back(MatchRecord{static_cast<std::int32_t>(address), 0, True});
-    return previous.TakeExclusionList();
+    ExclusionList list = previous.TakeExclusionList();
+    list.LeaveAlone(leftAlone, oneByte);
+    return list;
 }
 
 }  // namespace

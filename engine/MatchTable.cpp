@@ -30,6 +30,13 @@ ExclusionList MatchTable::TakeExclusionList() const {
     return list;
 }
 
+void ExclusionList::LeaveAlone(const std::vector<ByteRegion>& regions, bool oneByte) {
+    for (const ByteRegion& region : regions)
+        for (std::int64_t address = std::max<std::int64_t>(region.first - (oneByte ? 0 : 1), 0); address <= region.last;
+             ++address)
+            set_.insert(static_cast<std::int32_t>(address));
+}
+
 void MatchTable::Record(std::int32_t k, std::int32_t address, std::int32_t value) {
     if (k < 1 || k > MaxRecordedMatches) return;
     records.resize(static_cast<std::size_t>(k));

@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ByteRegion.h"
+
 namespace kestrel {
 
 // The 16-bit truth values of check marks and Protected.
@@ -27,6 +29,10 @@ public:
     // all digits above); "FFFFFF" alone when none, which excludes nothing.
     std::vector<std::string> entries;
     bool IsExcluded(std::int32_t address) const { return set_.contains(address); }
+    // Also excludes every occurrence that would write a byte of these
+    // regions (0-based): those beginning in one, and in two-byte mode those
+    // just before one. The entries stay the protected records' own.
+    void LeaveAlone(const std::vector<ByteRegion>& regions, bool oneByte);
 
 private:
     friend class MatchTable;

@@ -110,6 +110,11 @@ std::vector<std::string> BatchWords(const RunRecipe& recipe, const RunRecordText
         words.push_back(recipe.intensity.kind == IntensityKind::EveryNth ? "--every" : "--one-in");
         words.push_back(std::to_string(recipe.intensity.n));
     }
+    if (recipe.profile != ConsoleSystem::None) {
+        words.push_back("--profile");
+        words.push_back(SystemName(recipe.profile));
+        if (recipe.fixChecksums) words.push_back("--fix-checksums");
+    }
     if (!record.protectFile.empty()) {
         words.push_back("--protect");
         words.push_back("@" + record.protectFile);

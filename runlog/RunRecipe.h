@@ -12,6 +12,7 @@
 #include "PatternRun.h"
 #include "RunPreparation.h"
 #include "SearchRun.h"
+#include "SystemProfile.h"
 
 namespace kestrel {
 
@@ -34,6 +35,10 @@ struct RunRecipe {
     std::optional<std::uint64_t> seed;     // only for patterns that draw, or choose 1 in N
     Intensity intensity;                   // --every N, --one-in N; every byte writes neither
     std::vector<std::int32_t> protect;     // distinct, in the exclusion list's order
+    // --profile: the system whose header the run left alone, named even when
+    // it was detected, so that the batch reads the image the same way.
+    ConsoleSystem profile = ConsoleSystem::None;
+    bool fixChecksums = false;             // --fix-checksums, only with a profile
 };
 
 // A search run: the fields as the user left them (End before the range check

@@ -110,5 +110,7 @@ inline constexpr const char* onSelectionChanged = "Workbench_LibrarySelectionCha
 inline constexpr const char* exportPatch = "Workbench_ExportPatch";
 inline constexpr const char* importPatch = "Workbench_ImportPatch";
 inline constexpr const char* importCorruptedFile = "Workbench_ImportFile";
+inline constexpr const char* onRunShapingChanged = "Workbench_RunShapingChange";
+inline constexpr const char* showRunShaping = "Workbench_ShowRunShaping";
 
 }  // namespace kestrel::handlerName

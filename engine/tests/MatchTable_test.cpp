@@ -56,6 +56,34 @@ TEST(MatchTable, ExclusionTestAnswersByTheEntriesValues) {
     EXPECT_FALSE(some.IsExcluded(0x31));
 }
 
+TEST(MatchTable, RegionsLeftAloneExcludeEveryOccurrenceThatWouldWriteThem) {
+    struct Case {
+        const char* name;
+        bool oneByte;
+        std::vector<ByteRegion> regions;
+        std::vector<std::int32_t> excluded;
+        std::vector<std::int32_t> free;
+    };
+    const Case cases[] = {
+        // A pair written at $0F reaches $10.
+        {"two-byte", false, {{0x10, 0x12}}, {0x0F, 0x10, 0x12}, {0x0E, 0x13}},
+        {"one-byte", true, {{0x10, 0x12}}, {0x10, 0x12}, {0x0F, 0x13}},
+        {"a region at the first byte", false, {{0, 1}}, {0, 1}, {2}},
+        {"two regions", true, {{4, 4}, {8, 9}}, {4, 8, 9}, {5, 7, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExclusionList list = TableOf({{0x40, 1, True}}).TakeExclusionList();
+        list.LeaveAlone(c.regions, c.oneByte);
+        for (std::int32_t address : c.excluded) EXPECT_TRUE(list.IsExcluded(address)) << address;
+        for (std::int32_t address : c.free) EXPECT_FALSE(list.IsExcluded(address)) << address;
+        EXPECT_FALSE(list.IsExcluded(-1));
+        // The marked record keeps its protection, and the entries name only it.
+        EXPECT_TRUE(list.IsExcluded(0x40));
+        EXPECT_EQ(list.entries, std::vector<std::string>{"000040"});
+    }
+}
+
 TEST(MatchTable, RecordShrinksToTheRunningNumberAndStopsAt99999) {
     MatchTable table;
     table.Record(1, 0x10, 300);

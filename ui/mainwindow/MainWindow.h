@@ -27,6 +27,7 @@
 #include "HexWindow.h"
 #include "MatchTable.h"
 #include "RunRecorder.h"
+#include "RunShaping.h"
 #include "Session.h"
 #include "SettingsRecord.h"
 #include "Trap.h"
@@ -265,6 +266,11 @@ private:
     void showFieldsInUse(Rgb colour, std::int16_t scope);
     void runSearch();
     void runPattern();
+    // What the Workbench asks of runs; without a Workbench, today's runs.
+    RunShaping runShaping() const;
+    // With the fix on, rewrites the checksum fields in the copy about to be
+    // written and tells the Workbench which; the base image keeps its own.
+    void fixChecksumsBeforeWrite(ByteImage& copy, const RunShaping& shaping);
     void refreshWorkingFile();
     void restartOnAnotherFile();
     // "&Save", "&Open" and a saved hex edit give up the original as loaded:

@@ -8,8 +8,10 @@
 
 #include "AddressRange.h"
 #include "CheckList.h"
+#include "ChosenPatternRun.h"
 #include "ControlColours.h"
 #include "HandlerNames.h"
+#include "HeaderChecksums.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
 #include "KeptOriginalStore.h"
@@ -20,9 +22,11 @@
 #include "RichTextBox.h"
 #include "RunRecipe.h"
 #include "RunPreparation.h"
+#include "RunShapingPanel.h"
 #include "SearchRun.h"
 #include "StateFolder.h"
 #include "ToggleButton.h"
+#include "WorkbenchWindow.h"
 
 namespace kestrel {
 namespace {
@@ -116,8 +120,21 @@ void MainWindow::writeOverWorkingFile(const std::vector<std::uint8_t>& bytes) {
     runRecorder.ForgetLastBatchCommand();
     ByteImage& copy = session.image.RefillWorkCopy();
     std::copy(bytes.begin(), bytes.end(), copy.bytes().begin());
+    fixChecksumsBeforeWrite(copy, runShaping());
     session.image.WriteWorkCopy(copy);
     emit workingFileChanged();
+}
+
+RunShaping MainWindow::runShaping() const {
+    return workbench_ ? workbench_->runShapingPanel->runShaping() : RunShaping{};
+}
+
+void MainWindow::fixChecksumsBeforeWrite(ByteImage& copy, const RunShaping& shaping) {
+    if (!workbench_) return;
+    std::vector<ByteRegion>& fixed = workbench_->runShapingPanel->lastFixedFields;
+    fixed.clear();
+    if (shaping.fixChecksums)
+        fixed = FixChecksums(shaping.layout, copy.data(), static_cast<std::int64_t>(copy.bytes().size()));
 }
 
 void MainWindow::restartOnAnotherFile() {
@@ -223,6 +240,7 @@ void MainWindow::runSearch() {
         // Protection comes from the last run's check marks, so it is taken
         // before the records are emptied.
         const ExclusionList exclusions = matches.TakeExclusionList();
+        const RunShaping shaping = runShaping();
         matches.Reset();
         setPageScrollerScaleHeight(1);
         matchList->removeAllRows();
@@ -232,14 +250,24 @@ void MainWindow::runSearch() {
 
         const RunOptions options{oneByteSearch_, increaseEndResults_, listMatches_};
         PrepareSearch(run, ReadRunFields(*this), options);
+        // A profile's header is left alone on top of the check marks; the
+        // run log names the profile rather than each of its addresses.
+        const ByteImage& rom = session.image.RomImage;
+        ExclusionList honoured = exclusions;
+        honoured.LeaveAlone(ProtectedRegions(shaping.layout, rom.data(), static_cast<std::int64_t>(rom.bytes().size())),
+                            run.parameters.OneByteSearch);
         // The run's copy and records go into room the session already has.
         ByteImage& workCopy = session.image.RefillWorkCopy();
-        const std::int32_t count = RunSearch(session.image.RomImage, run.parameters, exclusions, workCopy, matches);
+        const std::int32_t count = RunSearch(rom, run.parameters, honoured, workCopy, matches);
+        fixChecksumsBeforeWrite(workCopy, shaping);
 
         emit workingFileWriting();
         session.image.WriteWorkCopy(workCopy);
         runRecorder.Record(session.image, [&] {
-            return SearchRecipe(FieldsAsTyped(*this), session.image.MaxAddress, run.parameters, exclusions);
+            RunRecipe recipe = SearchRecipe(FieldsAsTyped(*this), session.image.MaxAddress, run.parameters, exclusions);
+            recipe.profile = shaping.layout.system;
+            recipe.fixChecksums = shaping.fixChecksums;
+            return recipe;
         });
         setCaption(QString::fromStdString(SearchCaption(count)));
         setBusy(false);
@@ -266,15 +294,27 @@ void MainWindow::runPattern() {
         // Seeded afresh from the clock, so two runs need not give the same
         // bytes; the run log keeps the seed, so the batch can.
         const std::uint64_t seed = SeedFromSeconds(SecondsSinceMidnight());
-        RandomSource random(seed);
-        ApplyPattern(workCopy, session.image.RomImage, rangeFirst_, rangeLast_, step, *pattern, random);
+        const RunShaping shaping = runShaping();
+        const ByteImage& rom = session.image.RomImage;
+        if (shaping.intensity.choosesAll() && shaping.layout.system == ConsoleSystem::None) {
+            RandomSource random(seed);
+            ApplyPattern(workCopy, rom, rangeFirst_, rangeLast_, step, *pattern, random);
+        } else {
+            const auto size = static_cast<std::int32_t>(rom.bytes().size());
+            ApplyPatternToChosenBytes(workCopy.data(), rom.data(), size, rangeFirst_, rangeLast_, step, *pattern, seed,
+                                      shaping.intensity, ProtectedRegions(shaping.layout, rom.data(), size));
+        }
+        fixChecksumsBeforeWrite(workCopy, shaping);
 
         emit workingFileWriting();
         session.image.WriteWorkCopy(workCopy);
         runRecorder.Record(session.image, [&] {
             const PatternChoice choice{rangeFirst_, rangeLast_, step == 1, *pattern, seed,
-                                       extraValuePositionToggle->value() != 0, increaseEndResults_};
-            return PatternRecipe(FieldsAsTyped(*this), session.image.MaxAddress, choice);
+                                       extraValuePositionToggle->value() != 0, increaseEndResults_, shaping.intensity};
+            RunRecipe recipe = PatternRecipe(FieldsAsTyped(*this), session.image.MaxAddress, choice);
+            recipe.profile = shaping.layout.system;
+            recipe.fixChecksums = shaping.fixChecksums;
+            return recipe;
         });
         setCaption(QString::fromLatin1(PatternCaption));
         setBusy(false);

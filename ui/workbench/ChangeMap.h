@@ -1,11 +1,14 @@
 #pragma once
 // Where in the file the bytes changed: a strip one pixel column per slice of
-// the file, coloured by how many of the slice's bytes changed. A click names
-// the first address of its slice.
+// the file, coloured by how many of the slice's bytes changed, with a band
+// along its foot under the slices that hold bytes every run leaves alone. A
+// click names the first address of its slice.
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
+#include "ByteRegion.h"
 #include "ChangeIndex.h"
 
 namespace kestrel {
@@ -19,11 +22,15 @@ public:
     // The index the strip shows (none: an empty strip). It must outlive its
     // use here: set another one, or none, before it goes.
     void setIndex(const ChangeIndex* index);
+    // The bytes every run leaves alone (0-based), marked under their slices.
+    void setProtectedRegions(std::vector<ByteRegion> regions);
 
     // The first address of the slice under pixel column x.
     std::uint64_t sliceStart(int x) const;
     // The colour of column x as painted.
     QRgb columnColour(int x) const;
+    // Whether column x is marked as holding bytes left alone.
+    bool columnProtected(int x) const;
 
     QSize sizeHint() const override;
 
@@ -41,7 +48,9 @@ private:
     void recompute();
 
     const ChangeIndex* index_ = nullptr;
+    std::vector<ByteRegion> protectedRegions_;
     QImage strip_;
+    std::vector<bool> protectedColumns_;
 };
 
 // The colour of a slice of sliceSize bytes of which changed bytes changed:

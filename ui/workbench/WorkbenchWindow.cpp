@@ -14,6 +14,7 @@
 #include "HandlerNames.h"
 #include "LibraryPanel.h"
 #include "PatchExchangeBar.h"
+#include "RunShapingPanel.h"
 #include "WorkbenchSettings.h"
 
 namespace kestrel {
@@ -72,6 +73,7 @@ void WorkbenchWindow::buildLayout() {
     layout->addLayout(buttons);
     layout->addWidget(playOutcomeLabel);
     changesPanel = new ChangesPanel(session, trap, this);
+    layout->addWidget(runShapingPanel = new RunShapingPanel(*this));
     layout->addWidget(changesPanel, 1);
     connect(this, &WorkbenchWindow::workingFileChanged, changesPanel, &ChangesPanel::onWorkingFileChanged);
     layout->addWidget(libraryPanel = new LibraryPanel(*this), 1);

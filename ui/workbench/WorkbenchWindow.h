@@ -29,6 +29,7 @@ namespace kestrel {
 class ChangesPanel;
 class LibraryPanel;
 class PatchExchangeBar;
+class RunShapingPanel;
 
 class WorkbenchWindow : public QWidget {
     Q_OBJECT
@@ -62,6 +63,7 @@ public:
     ChangesPanel* changesPanel = nullptr;
     LibraryPanel* libraryPanel = nullptr;  // Keep and the kept corruptions
     PatchExchangeBar* patchExchangeBar = nullptr;  // patches out and in
+    RunShapingPanel* runShapingPanel = nullptr;  // intensity, profile and checksum fix of runs
 
 public slots:
     // Ends what plays, then plays the working file.

@@ -3,6 +3,9 @@
 // very bytes the run wrote. Here the window runs offscreen, and the logged
 // line goes through a real shell into the batch tool's own run functions.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QCryptographicHash>
 #include <QTest>
 
@@ -21,8 +24,10 @@
 #include "ListingRun.h"
 #include "RichTextBox.h"
 #include "RunLog.h"
+#include "RunShapingPanel.h"
 #include "ShellSplit.h"
 #include "ToggleButton.h"
+#include "WorkbenchWindow.h"
 #include "WorkingCopy.h"
 
 namespace kestrel::testing {
@@ -335,6 +340,157 @@ TEST_F(RunLogReplay, ALogThatCannotBeWrittenChangesNothingAboutTheRun) {
         EXPECT_FALSE(platform.ended);
         EXPECT_FALSE(fs::is_regular_file(logPath()));
     }
+}
+
+// The Workbench's run shaping: set in its panel as a user sets it.
+void ShapeRuns(MainWindow& window, int intensityRow, int n, int profileRow, bool fix) {
+    QTest::keyClick(&window, Qt::Key_F2);
+    RunShapingPanel& panel = *window.workbench()->runShapingPanel;
+    panel.intensityChoice->setCurrentIndex(intensityRow);
+    panel.intensityNField->setValue(n);
+    panel.profileChoice->setCurrentIndex(profileRow);
+    panel.fixChecksumsSwitch->setChecked(fix);
+    window.activateWindow();
+}
+
+TEST_F(RunLogReplay, PatternRunsWithAnIntensityAreTheBatchsForTheSameSeed) {
+    struct Case {
+        int pattern;  // patternActions index: 1 Random, 2 Scramble, 3 Swap, 4 Sloped
+        bool oneByte;
+        int intensityRow;
+        int n;
+        const char* option;  // what the command says; "" for none
+    };
+    const Case cases[] = {
+        {1, true, RunShapingPanel::EveryNthRow, 3, " --every 3 "},
+        {1, false, RunShapingPanel::OneInNRow, 4, " --one-in 4 "},
+        {2, true, RunShapingPanel::OneInNRow, 3, " --one-in 3 "},
+        {3, false, RunShapingPanel::OneInNRow, 2, " --one-in 2 "},
+        {4, true, RunShapingPanel::EveryNthRow, 5, " --every 5 "},
+        {4, false, RunShapingPanel::OneInNRow, 5, " --one-in 5 "},
+        // N = 1 is every byte: today's run, which the batch makes without an intensity.
+        {1, true, RunShapingPanel::EveryNthRow, 1, ""},
+        {2, false, RunShapingPanel::OneInNRow, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pattern " << c.pattern << (c.oneByte ? " one-byte" : " two-byte")
+                                          << " intensity row " << c.intensityRow << " N " << c.n);
+        ShapeRuns(*mainWindow, c.intensityRow, c.n, RunShapingPanel::NoProfileRow, false);
+        mainWindow->choosePattern(c.pattern);
+        setOption(mainWindow->oneByteSearchAction, c.oneByte);
+        setFields("8", "1F0", "4660", "22136", "0");
+        mainWindow->corruptAction->trigger();
+        ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - Pattern Completed!");
+        const Bytes ran = fileBytes();
+        const std::string command = expectLastRunMadeAgain();
+        if (*c.option) {
+            EXPECT_NE(command.find(c.option), std::string::npos) << command;
+            // Thinned out: some bytes of the range stay as they were.
+            std::size_t unchanged = 0;
+            for (std::size_t at = 0x20; at < 0x1E0; ++at) unchanged += ran[at] == session.image.RomImage.bytes()[at];
+            EXPECT_GT(unchanged, 0x40u) << command;
+        } else {
+            EXPECT_EQ(command.find(" --every "), std::string::npos) << command;
+            EXPECT_EQ(command.find(" --one-in "), std::string::npos) << command;
+        }
+        EXPECT_EQ(command.find(" --profile "), std::string::npos) << command;
+    }
+}
+
+// A Game Boy image of 32 KiB climbing by 37, with a ROM size code of 0
+// and a valid header checksum, so that it is detected as one.
+Bytes GameBoyImage() {
+    Bytes rom(0x8000);
+    for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    rom[0x147] = 0x00;
+    rom[0x148] = 0x00;
+    std::uint8_t x = 0;
+    for (std::size_t at = 0x134; at <= 0x14C; ++at) x = static_cast<std::uint8_t>(x - rom[at] - 1);
+    rom[0x14D] = x;
+    return rom;
+}
+
+class RunShapingReplay : public RunLogReplay {
+protected:
+    void SetUp() override { openWindow(gameBoy, "game.gb"); }
+    const Bytes gameBoy = GameBoyImage();
+};
+
+TEST_F(RunShapingReplay, AProfileLeavesTheHeaderAloneInPatternAndSearchRuns) {
+    const auto headerKept = [&](const Bytes& bytes) {
+        return std::equal(bytes.begin() + 0x100, bytes.begin() + 0x150, gameBoy.begin() + 0x100);
+    };
+    for (int profileRow : {RunShapingPanel::DetectRow, RunShapingPanel::GameBoyRow}) {
+        SCOPED_TRACE(profileRow);
+        ShapeRuns(*mainWindow, RunShapingPanel::EveryByteRow, 2, profileRow, false);
+        mainWindow->choosePattern(1);  // Random, over the whole image
+        setOption(mainWindow->oneByteSearchAction, true);
+        setFields("0", "7FFF", "0", "0", "0");
+        mainWindow->corruptAction->trigger();
+        ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - Pattern Completed!");
+        const Bytes patterned = fileBytes();
+        EXPECT_TRUE(headerKept(patterned));
+        // Random bytes before the header: each stays as it was 1 time in 256.
+        std::size_t changed = 0;
+        for (std::size_t at = 0; at < 0x100; ++at) changed += patterned[at] != gameBoy[at];
+        EXPECT_GT(changed, 200u);
+        std::string command = expectLastRunMadeAgain();
+        EXPECT_NE(command.find(" --profile gb "), std::string::npos) << command;
+
+        // A two-byte search whose pairs begin just before, inside and after the header.
+        Bytes searched = gameBoy;
+        for (std::size_t at : {0x90, 0xFF, 0x120, 0x14F, 0x200}) searched[at] = 0x11, searched[at + 1] = 0x22;
+        // None of them in $134-$14C: the header checksum still holds, and detection still finds it.
+        writeBytes(workingFile, searched);
+        mainWindow->adoptFileContentAction->trigger();
+        mainWindow->choosePattern(0);
+        setOption(mainWindow->oneByteSearchAction, false);
+        setFields("0", "7FFF", "8721", "13124", "0");  // 2211 to 3344
+        mainWindow->corruptAction->trigger();
+        // $90 and $200 only: the others would write a header byte.
+        ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - 2 matches!");
+        const Bytes ran = fileBytes();
+        EXPECT_TRUE(std::equal(ran.begin() + 0xFF, ran.begin() + 0x151, searched.begin() + 0xFF));
+        command = expectLastRunMadeAgain();
+        EXPECT_NE(command.find(" --profile gb "), std::string::npos) << command;
+        EXPECT_EQ(command.find(" --protect "), std::string::npos) << "the header is the profile's, not check marks";
+
+        writeBytes(workingFile, gameBoy);
+        mainWindow->adoptFileContentAction->trigger();
+    }
+}
+
+TEST_F(RunShapingReplay, TheFixRewritesTheChecksumsInTheWorkingFileOnly) {
+    // A header checksum gone wrong: the fix, not the run, puts it right.
+    Bytes broken = gameBoy;
+    broken[0x14D] ^= 0xFF;
+    writeBytes(workingFile, broken);
+    mainWindow->adoptFileContentAction->trigger();
+    ShapeRuns(*mainWindow, RunShapingPanel::EveryNthRow, 2, RunShapingPanel::GameBoyRow, true);
+    mainWindow->choosePattern(4);  // Sloped
+    setOption(mainWindow->oneByteSearchAction, true);
+    setFields("200", "7FFF", "0", "0", "0");
+    mainWindow->corruptAction->trigger();
+    ASSERT_EQ(mainWindow->windowTitle(), "Kestrel - Pattern Completed!");
+
+    const Bytes ran = fileBytes();
+    // $14D: x = x - byte - 1 over $134-$14C; $14E-$14F: the sum of every
+    // other byte, high byte first.
+    std::uint8_t header = 0;
+    for (std::size_t at = 0x134; at <= 0x14C; ++at) header = static_cast<std::uint8_t>(header - ran[at] - 1);
+    std::uint32_t sum = 0;
+    for (std::size_t at = 0; at < ran.size(); ++at)
+        if (at != 0x14E && at != 0x14F) sum += ran[at];
+    EXPECT_EQ(ran[0x14D], gameBoy[0x14D]);
+    EXPECT_EQ(ran[0x14D], header);
+    EXPECT_EQ(ran[0x14E], (sum >> 8) & 0xFF);
+    EXPECT_EQ(ran[0x14F], sum & 0xFF);
+    EXPECT_EQ(session.image.RomImage.bytes(), broken) << "the base image keeps its own checksums";
+    const std::vector<ByteRegion> fixed = {{0x14D, 0x14D}, {0x14E, 0x14F}};
+    EXPECT_EQ(mainWindow->workbench()->runShapingPanel->lastFixedFields, fixed);
+
+    const std::string command = expectLastRunMadeAgain();
+    EXPECT_NE(command.find(" --every 2 --profile gb --fix-checksums "), std::string::npos) << command;
 }
 
 }  // namespace
