@@ -28,6 +28,7 @@ namespace kestrel {
 
 class ChangesPanel;
 class LibraryPanel;
+class NarrowingPanel;
 class PatchExchangeBar;
 
 class WorkbenchWindow : public QWidget {
@@ -58,6 +59,7 @@ public:
     QLabel* playOutcomeLabel = nullptr;
     ChangesPanel* changesPanel = nullptr;
     LibraryPanel* libraryPanel = nullptr;  // Keep and the kept corruptions
+    NarrowingPanel* narrowingPanel = nullptr;  // Narrow down
     PatchExchangeBar* patchExchangeBar = nullptr;  // patches out and in
 
 public slots:
