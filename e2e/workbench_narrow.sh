@@ -35,7 +35,11 @@ kept_count() { ls "$kept_folder"/*.json 2>/dev/null | wc -l; }
 kept_count_is() { [ "$(kept_count)" -eq "$1" ]; }
 # The number of bytes where the working file differs from the original.
 changed_bytes() { cmp -l "$ROM" "$ORIGINAL" | wc -l; }
-holds_one_change() { [ "$(changed_bytes)" -eq 1 ]; }
+# The file holds the noticed change alone (after the last tried half of
+# one change, which may be another one).
+holds_the_noticed_change_alone() {
+    [ "$(changed_bytes)" -eq 1 ] && [ "$(bytes_at "$ROM" "$noticed_hex" 1)" = "$noticed_value" ]
+}
 
 program=$(portable_kestrel)
 
@@ -89,8 +93,7 @@ for ((answer = 1; answer <= 6; answer++)); do
     if [ "$status" -eq 1 ]; then keys alt+e; else keys alt+o; fi
 done
 # One change left: the file holds it alone, and nothing plays any more.
-wait_until "the file holds the found change alone" holds_one_change
-expect_equal "$(bytes_at "$ROM" "$noticed_hex" 1)" "$noticed_value" "the found change"
+wait_until "the file holds the found change alone" holds_the_noticed_change_alone
 sleep 0.5
 expect_equal "$(seen_lines)" 6 "plays"
 
