@@ -12,11 +12,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "AddressText.h"
 #include "ChangeNarrowing.h"
 #include "CorruptionLibrary.h"
 #include "ImageSha256.h"
 #include "LibraryPanel.h"
 #include "MainWindowFixture.h"
+#include "NarrowingLog.h"
 #include "NarrowingPanel.h"
 #include "StateFolder.h"
 #include "WholeFileSearch.h"
@@ -51,7 +53,19 @@ Bytes WithChangesAt(std::span<const std::uint32_t> addresses) {
 
 class WorkbenchNarrowingTest : public MainWindowFixture {
 protected:
-    void SetUp() override { std::filesystem::remove_all(CorruptionsFolderPath(StateFolderPath())); }
+    void SetUp() override {
+        std::filesystem::remove_all(CorruptionsFolderPath(StateFolderPath()));
+        std::filesystem::remove_all(narrowingLogPath());
+    }
+
+    static std::string narrowingLogPath() { return StateFolderPath() + "/" + NarrowingLogName; }
+    // The log's lines without their time.
+    static std::vector<std::string> narrowingLogSteps() {
+        std::vector<std::string> steps;
+        std::ifstream in(narrowingLogPath());
+        for (std::string line; std::getline(in, line);) steps.push_back(line.substr(line.find('\t') + 1));
+        return steps;
+    }
 
     // The window on Base(), with the 64 changes written the Workbench's way.
     WorkbenchWindow& openOnSixtyFourChanges() {
@@ -186,6 +200,8 @@ TEST_F(WorkbenchNarrowingTest, StopLeavesTheChangesLeftInTheFileAndKeepKeepsThem
     EXPECT_EQ(fileBytes(), WithChangesAt(left));
     EXPECT_TRUE(panel().narrowingStatusLabel->text().contains("Stopped with 16 changes left."))
         << panel().narrowingStatusLabel->text().toStdString();
+    ASSERT_EQ(narrowingLogSteps().size(), 4u);
+    EXPECT_TRUE(narrowingLogSteps()[3].ends_with("\tstop\t16 changes left")) << narrowingLogSteps()[3];
     for (QPushButton* button : {panel().yesButton, panel().noButton, panel().undoButton, panel().stopNarrowingButton})
         EXPECT_FALSE(button->isEnabled());
 
@@ -194,6 +210,41 @@ TEST_F(WorkbenchNarrowingTest, StopLeavesTheChangesLeftInTheFileAndKeepKeepsThem
         ListKeptCorruptions(CorruptionsFolderPath(StateFolderPath()), ImageSha256(Base().data(), Base().size()));
     ASSERT_EQ(kept.kept.size(), 1u);
     EXPECT_EQ(ApplyKeptCorruption(kept.kept[0], Base()), WithChangesAt(left));
+}
+
+TEST_F(WorkbenchNarrowingTest, EveryStepIsLoggedWithTheSeedSoThatANarrowingCanBeRepeated) {
+    openOnSixtyFourChanges();
+    start(QStringLiteral("99"));
+    panel().yesButton->click();
+    panel().noButton->click();
+    panel().undoButton->click();
+    for (int answers = 0; answers < 5; ++answers) panel().yesButton->click();
+    ASSERT_EQ(narrowing().state(), ChangeNarrowing::State::Found);
+    const std::string found = "found " + AddressText(static_cast<std::int32_t>(narrowing().result()[0]));
+    start(QStringLiteral("5"));
+
+    const std::string prefix = "sha256=" + ImageSha256(Base().data(), Base().size()) + "\tseed=";
+    const std::vector<std::string> expected = {
+        prefix + "99\tstart\t64 changes left", prefix + "99\tyes\t32 changes left",
+        prefix + "99\tno\t16 changes left",    prefix + "99\tundo\t32 changes left",
+        prefix + "99\tyes\t16 changes left",   prefix + "99\tyes\t8 changes left",
+        prefix + "99\tyes\t4 changes left",    prefix + "99\tyes\t2 changes left",
+        prefix + "99\tyes\t" + found,
+        // The second narrowing starts on the found change alone: found at once.
+        prefix + "5\tstart\t" + found,
+    };
+    EXPECT_EQ(narrowingLogSteps(), expected);
+}
+
+TEST_F(WorkbenchNarrowingTest, ALogThatCannotBeWrittenCostsTheNarrowingNothing) {
+    std::filesystem::create_directories(narrowingLogPath());
+    openOnSixtyFourChanges();
+    start();
+    panel().yesButton->click();
+    EXPECT_TRUE(platform.messages.empty());
+    ASSERT_EQ(narrowing().state(), ChangeNarrowing::State::Trying);
+    EXPECT_EQ(narrowing().changesLeft(), 32u);
+    EXPECT_EQ(fileBytes(), WithChangesAt(narrowing().tried()));
 }
 
 enum class OtherWrite { MainWindowRun, LibraryApply };

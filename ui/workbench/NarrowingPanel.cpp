@@ -1,6 +1,7 @@
 // The narrowing panel's controls, their connections and reactions. A step is
-// worked out on a copy of the narrowing and taken over only once its write
-// is done, so that a handler the trap runs a second time takes its step once.
+// worked out on a copy of the narrowing, and the narrowing as it was stays
+// when the step's write fails, so that a handler the trap runs a second time
+// takes its step once.
 #include "NarrowingPanel.h"
 
 #include <QHBoxLayout>
@@ -8,13 +9,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <functional>
+#include <ctime>
 #include <random>
+#include <string>
 
 #include "AddressText.h"
 #include "ChangeIndex.h"
+#include "Failure.h"
 #include "HandlerNames.h"
 #include "HexText.h"
+#include "NarrowingLog.h"
+#include "StateFolder.h"
 #include "WorkbenchWindow.h"
 
 namespace kestrel {
@@ -106,7 +111,7 @@ void NarrowingPanel::startNarrowing() {
             narrowingStatusLabel->setText(QStringLiteral("The working file has no changes to narrow down."));
             return;
         }
-        takeStep(std::make_unique<ChangeNarrowing>(std::move(addresses), seed), &changed);
+        takeStep(std::make_unique<ChangeNarrowing>(std::move(addresses), seed), "start", &changed);
     });
 }
 
@@ -115,7 +120,7 @@ void NarrowingPanel::answerYes() {
         if (!narrowing_ || narrowing_->state() != ChangeNarrowing::State::Trying) return;
         auto next = std::make_unique<ChangeNarrowing>(*narrowing_);
         next->answerYes();
-        takeStep(std::move(next));
+        takeStep(std::move(next), "yes");
     });
 }
 
@@ -124,7 +129,7 @@ void NarrowingPanel::answerNo() {
         if (!narrowing_ || narrowing_->state() != ChangeNarrowing::State::Trying) return;
         auto next = std::make_unique<ChangeNarrowing>(*narrowing_);
         next->answerNo();
-        takeStep(std::move(next));
+        takeStep(std::move(next), "no");
     });
 }
 
@@ -133,7 +138,7 @@ void NarrowingPanel::undoAnswer() {
         if (!narrowing_) return;
         auto next = std::make_unique<ChangeNarrowing>(*narrowing_);
         if (!next->undo()) return;
-        takeStep(std::move(next));
+        takeStep(std::move(next), "undo");
     });
 }
 
@@ -142,24 +147,30 @@ void NarrowingPanel::stopNarrowing() {
         if (!narrowing_ || narrowing_->state() != ChangeNarrowing::State::Trying) return;
         auto next = std::make_unique<ChangeNarrowing>(*narrowing_);
         next->stop();
-        takeStep(std::move(next));
+        takeStep(std::move(next), "stop");
     });
 }
 
-void NarrowingPanel::takeStep(std::unique_ptr<ChangeNarrowing> next, std::vector<std::uint8_t>* startChanged) {
+void NarrowingPanel::takeStep(std::unique_ptr<ChangeNarrowing> next, const char* step,
+                              std::vector<std::uint8_t>* startChanged) {
     const bool trying = next->state() == ChangeNarrowing::State::Trying;
     const std::vector<std::uint8_t> image =
         imageWith(trying ? next->tried() : next->result(), startChanged ? *startChanged : changed_);
+    // Taken over before the write, which tells of itself while it runs; a
+    // write that fails puts the previous narrowing back.
+    std::swap(narrowing_, next);
+    if (startChanged) std::swap(changed_, *startChanged);
     writingOwnStep_ = true;
     try {
         workbench_.writeWorkingFile(image);
     } catch (...) {
         writingOwnStep_ = false;
+        std::swap(narrowing_, next);
+        if (startChanged) std::swap(changed_, *startChanged);
         throw;
     }
     writingOwnStep_ = false;
-    narrowing_ = std::move(next);
-    if (startChanged) changed_ = std::move(*startChanged);
+    logStep(step);
     showState();
     if (trying && !workbench_.playCommandField->text().trimmed().isEmpty()) workbench_.playNow();
 }
@@ -169,6 +180,20 @@ std::vector<std::uint8_t> NarrowingPanel::imageWith(std::span<const std::uint32_
     std::vector<std::uint8_t> image = workbench_.session.image.RomImage.bytes();
     for (std::uint32_t address : addresses) image[address] = changed[address];
     return image;
+}
+
+void NarrowingPanel::logStep(const char* step) {
+    const std::string folder = MakeStateFolder();
+    if (folder.empty()) return;
+    std::string standing = narrowing_->state() == ChangeNarrowing::State::Found
+                               ? "found " + AddressText(static_cast<std::int32_t>(narrowing_->result().front()))
+                               : std::to_string(narrowing_->changesLeft()) + " changes left";
+    try {
+        AppendNarrowingLine(folder, NarrowingLogLine({std::time(nullptr), workbench_.baseImageDigest(), narrowing_->seed(),
+                                                      step, std::move(standing)}));
+    } catch (const Failure&) {
+        // A narrowing never fails for its log; the panel shows the seed too.
+    }
 }
 
 void NarrowingPanel::showState() {

@@ -3,7 +3,8 @@
 // an effect by halves (ChangeNarrowing.h). Each step writes the base image
 // with just the tried half's new values over the working file, through the
 // Workbench's one write path, plays it, and waits for the user's answer while
-// the user plays; the panel never blocks the window. A write over the file
+// the user plays; the panel never blocks the window. Each step is logged with
+// the seed, so that a narrowing can be repeated. A write over the file
 // by anything else ends the narrowing, which then no longer knows what the
 // file holds.
 #include <QWidget>
@@ -58,10 +59,14 @@ private slots:
 
 private:
     void buildLayout();
-    // Writes what next stands at (the tried half, or the result), then takes
-    // it over, shows it and plays a tried half. startChanged: the working
+    // Takes next over and writes what it stands at (the tried half, or the
+    // result), then logs the step, shows it and plays a tried half; when the
+    // write fails, the narrowing stays as it was. startChanged: the working
     // file's bytes a new narrowing starts on, taken over with it.
-    void takeStep(std::unique_ptr<ChangeNarrowing> next, std::vector<std::uint8_t>* startChanged = nullptr);
+    void takeStep(std::unique_ptr<ChangeNarrowing> next, const char* step,
+                  std::vector<std::uint8_t>* startChanged = nullptr);
+    // A line in the narrowing log (NarrowingLog.h) for the step just taken.
+    void logStep(const char* step);
     // The base image with changed's values at these addresses.
     std::vector<std::uint8_t> imageWith(std::span<const std::uint32_t> addresses,
                                         const std::vector<std::uint8_t>& changed) const;
