@@ -96,6 +96,11 @@ done
 wait_until "the file holds the found change alone" holds_the_noticed_change_alone
 sleep 0.5
 expect_equal "$(seen_lines)" 6 "plays"
+# The log holds the start and the 6 answers, all with one seed.
+mapfile -t steps <"$XDG_STATE_HOME/Kestrel/narrowings.log"
+expect_equal "${#steps[@]}" 7 "lines in the narrowing log"
+expect_equal "$(cut -f3 "$XDG_STATE_HOME/Kestrel/narrowings.log" | sort -u | wc -l)" 1 "seeds in the narrowing log"
+expect_equal "$(cut -f5 <<<"${steps[6]}")" "found 0000$(tr a-f A-F <<<"$noticed_hex")" "the log's last step"
 
 scenario "Keep keeps the found change; the close restores the original"
 keys ctrl+shift+k
