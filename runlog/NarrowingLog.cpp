@@ -1,3 +1,5 @@
+// The narrowing log's line and its append, the same whole-or-nothing way as
+// the play log's.
 #include "NarrowingLog.h"
 
 #include "OneLineText.h"

@@ -131,6 +131,12 @@ TEST_P(NarrowsSixtyFourChanges, ToTheNoticedOneInSixAnswersWithTheFileHoldingEac
         EXPECT_EQ(tried, std::vector<std::uint32_t>(repeated.tried().begin(), repeated.tried().end()));
         EXPECT_EQ(fileBytes(), WithChangesAt(tried));
         EXPECT_EQ(narrowing().stepsExpected(), 6 - answers);
+        const QString expected = answers == 5 ? QStringLiteral("2 changes left, 1 step expected;")
+                                              : QStringLiteral("%1 changes left, %2 steps expected;")
+                                                    .arg(64 >> answers)
+                                                    .arg(6 - answers);
+        EXPECT_TRUE(panel().narrowingStatusLabel->text().contains(expected))
+            << panel().narrowingStatusLabel->text().toStdString();
         // Each tried half is played as the file then holds it.
         const Bytes held = fileBytes();
         ASSERT_TRUE(QTest::qWaitFor([&] {

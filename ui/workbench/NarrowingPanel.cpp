@@ -210,9 +210,10 @@ void NarrowingPanel::showState() {
     switch (narrowing_->state()) {
     case State::Trying:
         narrowingStatusLabel->setText(
-            seed + QStringLiteral("%1 changes left, %2 steps expected; the working file holds %3 of them.")
+            seed + QStringLiteral("%1 changes left, %2 expected; the working file holds %3 of them.")
                        .arg(narrowing_->changesLeft())
-                       .arg(narrowing_->stepsExpected())
+                       .arg(narrowing_->stepsExpected() == 1 ? QStringLiteral("1 step")
+                                                             : QStringLiteral("%1 steps").arg(narrowing_->stepsExpected()))
                        .arg(narrowing_->tried().size()));
         break;
     case State::Found: {
