@@ -52,7 +52,6 @@ wait_until "the stand-in played" seen_more_than 0
 cmp -s "$ROM" "$ORIGINAL" && fail "the run changed nothing"
 expect_equal "$(tail -1 "$seen")" "$(digest "$ROM")" "the played file's checksum"
 wait_title "$workbench" "Kestrel Workbench - exit status 3"
-keep_screenshot "$workbench" e2e-workbench.png
 mapfile -t lines <"$log"
 expect_equal "${#lines[@]}" 1 "lines in the play log"
 IFS=$'\t' read -r when sha outcome command <<<"${lines[0]}"

@@ -1,12 +1,29 @@
 #include "WholeAppend.h"
 
-#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "DurableFile.h"
 #include "Failure.h"
 
 namespace kestrel {
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    const int fd;
+};
+
+}  // namespace
 
 std::int64_t AppendWhole(int fd, std::string_view text, const std::string& logName) {
     struct stat status {};
@@ -24,6 +41,15 @@ std::int64_t AppendWhole(int fd, std::string_view text, const std::string& logNa
         written += static_cast<std::size_t>(n);
     }
     return status.st_size;
+}
+
+void AppendWholeAndSync(const std::string& path, std::string_view text, const std::string& logName) {
+    Descriptor log{::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600)};
+    if (log.fd < 0) throw Failure::fromErrno(errno);
+    const std::int64_t sizeBefore = AppendWhole(log.fd, text, logName);
+    if (::fsync(log.fd) != 0) throw Failure::fromErrno(errno);
+    // A log made just now keeps its name after a power cut too.
+    if (sizeBefore == 0) SyncFolderOf(path);
 }
 
 }  // namespace kestrel

@@ -13,4 +13,9 @@ namespace kestrel {
 // back to what it held and throws.
 std::int64_t AppendWhole(int fd, std::string_view text, const std::string& logName);
 
+// Appends text to the log at path, made private to the user when new, and
+// flushes it to the disk. Opened without following a link and without
+// waiting on a FIFO; only a regular file is written to. Throws Failure.
+void AppendWholeAndSync(const std::string& path, std::string_view text, const std::string& logName);
+
 }  // namespace kestrel

@@ -112,5 +112,11 @@ inline constexpr const char* importPatch = "Workbench_ImportPatch";
 inline constexpr const char* importCorruptedFile = "Workbench_ImportFile";
 inline constexpr const char* onRunShapingChanged = "Workbench_RunShapingChange";
 inline constexpr const char* showRunShaping = "Workbench_ShowRunShaping";
+inline constexpr const char* startNarrowing = "Workbench_NarrowDown";
+inline constexpr const char* answerYes = "Workbench_NarrowYes";
+inline constexpr const char* answerNo = "Workbench_NarrowNo";
+inline constexpr const char* undoAnswer = "Workbench_NarrowUndo";
+inline constexpr const char* stopNarrowing = "Workbench_NarrowStop";
+inline constexpr const char* onNarrowedFileChanged = "Workbench_NarrowFileChange";
 
 }  // namespace kestrel::handlerName

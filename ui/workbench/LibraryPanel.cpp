@@ -65,7 +65,9 @@ void LibraryPanel::buildLayout() {
     libraryStatusLabel->setWordWrap(true);
 
     auto* heading = new QHBoxLayout;
-    heading->addWidget(new QLabel(QStringLiteral("Kept corruptions of this file:"), this));
+    auto* listLabel = new QLabel(QStringLiteral("Kept corruptions of t&his file:"), this);
+    listLabel->setBuddy(corruptionList);
+    heading->addWidget(listLabel);
     heading->addStretch();
     heading->addWidget(keepButton);
     auto* actions = new QHBoxLayout;

@@ -13,6 +13,7 @@
 #include "ChangesPanel.h"
 #include "HandlerNames.h"
 #include "LibraryPanel.h"
+#include "NarrowingPanel.h"
 #include "PatchExchangeBar.h"
 #include "RunShapingPanel.h"
 #include "WorkbenchSettings.h"
@@ -77,6 +78,7 @@ void WorkbenchWindow::buildLayout() {
     layout->addWidget(changesPanel, 1);
     connect(this, &WorkbenchWindow::workingFileChanged, changesPanel, &ChangesPanel::onWorkingFileChanged);
     layout->addWidget(libraryPanel = new LibraryPanel(*this), 1);
+    layout->addWidget(narrowingPanel = new NarrowingPanel(*this));
     layout->addWidget(patchExchangeBar = new PatchExchangeBar(*this));
     resize(480, sizeHint().height());
 

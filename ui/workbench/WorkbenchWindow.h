@@ -28,6 +28,7 @@ namespace kestrel {
 
 class ChangesPanel;
 class LibraryPanel;
+class NarrowingPanel;
 class PatchExchangeBar;
 class RunShapingPanel;
 
@@ -62,6 +63,7 @@ public:
     QLabel* playOutcomeLabel = nullptr;
     ChangesPanel* changesPanel = nullptr;
     LibraryPanel* libraryPanel = nullptr;  // Keep and the kept corruptions
+    NarrowingPanel* narrowingPanel = nullptr;  // Narrow down
     PatchExchangeBar* patchExchangeBar = nullptr;  // patches out and in
     RunShapingPanel* runShapingPanel = nullptr;  // intensity, profile and checksum fix of runs
 
