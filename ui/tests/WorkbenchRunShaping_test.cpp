@@ -4,12 +4,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "ChangeMap.h"
 #include "ChangesModel.h"
 #include "ChangesPanel.h"
+#include "ChangeNarrowing.h"
 #include "MainWindowFixture.h"
+#include "NarrowingPanel.h"
 #include "RunShapingPanel.h"
 #include "WorkbenchWindow.h"
 
@@ -140,6 +145,37 @@ TEST_F(WorkbenchRunShapingTest, AWorkbenchWriteWithTheFixOnFixesTheChecksums) {
     EXPECT_EQ(fileBytes(), applied);
     EXPECT_TRUE(shaping().lastFixedFields.empty());
     EXPECT_EQ(noteAt(0x300), QString());
+}
+
+// The narrowing halves the run's own changes only; each of its writes fixes
+// the checksums again, so the fields stay right whichever half is tried.
+TEST_F(WorkbenchRunShapingTest, NarrowingLeavesTheFixedFieldsOutAndEveryStepFixesThemAgain) {
+    shaping().profileChoice->setCurrentIndex(RunShapingPanel::DetectRow);
+    shaping().fixChecksumsSwitch->setChecked(true);
+    Bytes applied = GameBoyImage();
+    for (std::size_t at : {0x400u, 0x500u, 0x600u, 0x700u}) applied[at] ^= 0xFF;
+    write(applied);
+    ASSERT_FALSE(shaping().lastFixedFields.empty());
+
+    NarrowingPanel& narrowing = *mainWindow->workbench()->narrowingPanel;
+    narrowing.seedField->setText(QStringLiteral("7"));
+    narrowing.narrowDownButton->click();
+    ASSERT_NE(narrowing.narrowing(), nullptr);
+    const auto left = narrowing.narrowing()->left();
+    std::vector<std::uint32_t> leftInOrder(left.begin(), left.end());
+    std::sort(leftInOrder.begin(), leftInOrder.end());
+    EXPECT_EQ(leftInOrder,
+              (std::vector<std::uint32_t>{0x400, 0x500, 0x600, 0x700}));
+
+    const auto tried = narrowing.narrowing()->tried();
+    Bytes expected = GameBoyImage();
+    for (std::uint32_t at : tried) expected[at] = applied[at];
+    std::uint32_t sum = 0;
+    for (std::size_t at = 0; at < expected.size(); ++at)
+        if (at != 0x14E && at != 0x14F) sum += expected[at];
+    expected[0x14E] = static_cast<std::uint8_t>(sum >> 8);
+    expected[0x14F] = static_cast<std::uint8_t>(sum);
+    EXPECT_EQ(fileBytes(), expected);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // controls and keys, its settings, and what the main window's runs and
 // writes do to a play; and that a main window whose Workbench is never used
 // runs exactly as before. Small shell scripts stand in for an emulator.
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -111,6 +113,22 @@ TEST_F(WorkbenchTest, TheCorruptMenuGainsOnlyASeparatorAndTheWorkbenchAfterItsDe
         EXPECT_EQ(QKeySequence::mnemonic(items[i]->text()).toString(), row.letter);
     }
     EXPECT_EQ(f.openWorkbenchAction->shortcut(), QKeySequence(Qt::Key_F2));
+}
+
+// Two controls of one window on the same Alt+letter would make that key
+// only move the focus between them.
+TEST_F(WorkbenchTest, EveryAltKeyOfTheWorkbenchBelongsToOneControl) {
+    openWindow(searchInput());
+    QTest::keyClick(mainWindow.get(), Qt::Key_F2);
+    ASSERT_NE(mainWindow->workbench(), nullptr);
+    std::map<QString, QStringList> owners;
+    for (const QAbstractButton* button : mainWindow->workbench()->findChildren<QAbstractButton*>())
+        owners[QKeySequence::mnemonic(button->text()).toString()] << button->text();
+    for (const QLabel* label : mainWindow->workbench()->findChildren<QLabel*>())
+        owners[QKeySequence::mnemonic(label->text()).toString()] << label->text();
+    owners.erase(QString());
+    EXPECT_GE(owners.size(), 20u);
+    for (const auto& [key, texts] : owners) EXPECT_EQ(texts.size(), 1) << key.toStdString() << ": " << texts.join(", ").toStdString();
 }
 
 enum class WorkbenchOpening { F2, MenuItem };

@@ -58,7 +58,7 @@ void LibraryPanel::buildLayout() {
     deleteButton = new QPushButton(QStringLiteral("&Delete"), this);
     mergeButton = new QPushButton(QStringLiteral("&Merge"), this);
     mergeButton->setToolTip(QStringLiteral("Apply two or more selected corruptions together"));
-    exportButton = new QPushButton(QStringLiteral("Export as patc&h…"), this);
+    exportButton = new QPushButton(QStringLiteral("Export as patch…"), this);
     exportButton->setToolTip(QStringLiteral("Write the selected corruption as an IPS or BPS patch"));
     libraryStatusLabel = new QLabel(this);
     libraryStatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);

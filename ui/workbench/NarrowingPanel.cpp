@@ -20,6 +20,7 @@
 #include "HexText.h"
 #include "NarrowingLog.h"
 #include "StateFolder.h"
+#include "RunShapingPanel.h"
 #include "WorkbenchWindow.h"
 
 namespace kestrel {
@@ -105,6 +106,10 @@ void NarrowingPanel::startNarrowing() {
         workbench_.session.image.ReadWorkingFile(changed);
         const std::vector<std::uint8_t>& base = workbench_.session.image.RomImage.bytes();
         std::vector<std::uint32_t> addresses = ChangeIndex(base, changed).addresses();
+        // Checksum fields the fix wrote are no cause of an effect: every
+        // step's write fixes them again.
+        const std::vector<ByteRegion>& fixed = workbench_.runShapingPanel->lastFixedFields;
+        std::erase_if(addresses, [&](std::uint32_t address) { return InAnyRegion(fixed, address); });
         if (addresses.empty()) {
             narrowing_.reset();
             showState();

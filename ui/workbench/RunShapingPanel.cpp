@@ -86,7 +86,7 @@ void RunShapingPanel::buildLayout() {
                              QStringLiteral("SNES"), QStringLiteral("Game Boy"), QStringLiteral("Game Boy Advance"),
                              QStringLiteral("Mega Drive")});
     profileChoice->setToolTip(QStringLiteral("The system whose header and start vectors every run leaves alone"));
-    fixChecksumsSwitch = new QCheckBox(QStringLiteral("Fix checks&ums"), this);
+    fixChecksumsSwitch = new QCheckBox(QStringLiteral("Fix checksums"), this);
     fixChecksumsSwitch->setToolTip(QStringLiteral("Rewrite the system's checksum fields in the working file "
                                                   "after every run, apply and import; the base image keeps its own"));
     profileNoteLabel = new QLabel(this);
@@ -96,9 +96,9 @@ void RunShapingPanel::buildLayout() {
     bold.setBold(true);
     shapingSummaryLabel->setFont(bold);
 
-    auto* intensityLabel = new QLabel(QStringLiteral("Inten&sity:"), this);
+    auto* intensityLabel = new QLabel(QStringLiteral("&Bytes written:"), this);
     intensityLabel->setBuddy(intensityChoice);
-    auto* profileLabel = new QLabel(QStringLiteral("Pr&ofile:"), this);
+    auto* profileLabel = new QLabel(QStringLiteral("&Game system:"), this);
     profileLabel->setBuddy(profileChoice);
     auto* row = new QHBoxLayout;
     row->addWidget(intensityLabel);
