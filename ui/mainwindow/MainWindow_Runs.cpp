@@ -252,13 +252,19 @@ void MainWindow::runSearch() {
         PrepareSearch(run, ReadRunFields(*this), options);
         // A profile's header is left alone on top of the check marks; the
         // run log names the profile rather than each of its addresses.
+        // Copied only then: the check marks' list may be long.
         const ByteImage& rom = session.image.RomImage;
-        ExclusionList honoured = exclusions;
-        honoured.LeaveAlone(ProtectedRegions(shaping.layout, rom.data(), static_cast<std::int64_t>(rom.bytes().size())),
-                            run.parameters.OneByteSearch);
+        const std::vector<ByteRegion> header =
+            ProtectedRegions(shaping.layout, rom.data(), static_cast<std::int64_t>(rom.bytes().size()));
+        ExclusionList withHeader;
+        if (!header.empty()) {
+            withHeader = exclusions;
+            withHeader.LeaveAlone(header, run.parameters.OneByteSearch);
+        }
         // The run's copy and records go into room the session already has.
         ByteImage& workCopy = session.image.RefillWorkCopy();
-        const std::int32_t count = RunSearch(rom, run.parameters, honoured, workCopy, matches);
+        const std::int32_t count =
+            RunSearch(rom, run.parameters, header.empty() ? exclusions : withHeader, workCopy, matches);
         fixChecksumsBeforeWrite(workCopy, shaping);
 
         emit workingFileWriting();
