@@ -52,7 +52,11 @@ std::vector<std::uint8_t> WithChangesAt(std::span<const std::uint8_t> base, std:
                                         std::span<const std::uint32_t> addresses) {
     if (base.size() != working.size()) throw std::out_of_range("the images differ in size");
     std::vector<std::uint8_t> image(base.begin(), base.end());
-    for (const std::uint32_t address : addresses) image.at(address) = working[address];
+    for (const std::uint32_t address : addresses) {
+        // Checked before working is read: an assignment reads its right side first.
+        if (address >= image.size()) throw std::out_of_range("an address past the image's end");
+        image[address] = working[address];
+    }
     return image;
 }
 
