@@ -13,6 +13,7 @@
 #include "ChangesModel.h"
 #include "ChangesPanel.h"
 #include "ChangeNarrowing.h"
+#include "GameBoyImage.h"
 #include "MainWindowFixture.h"
 #include "NarrowingPanel.h"
 #include "RunShapingPanel.h"
@@ -22,18 +23,6 @@ namespace kestrel::testing {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// 32 KiB climbing by 37 with a Game Boy header that checks out ($148 = 0,
-// $14D the header checksum), and a global checksum ($14E-$14F) that does not.
-Bytes GameBoyImage() {
-    Bytes rom(0x8000);
-    for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<std::uint8_t>(i * 37 + 11);
-    rom[0x147] = rom[0x148] = 0x00;
-    std::uint8_t x = 0;
-    for (std::size_t at = 0x134; at <= 0x14C; ++at) x = static_cast<std::uint8_t>(x - rom[at] - 1);
-    rom[0x14D] = x;
-    return rom;
-}
 
 class WorkbenchRunShapingTest : public MainWindowFixture {
 protected:

@@ -18,6 +18,7 @@
 #include "BatchOptions.h"
 #include "BatchRun.h"
 #include "CheckList.h"
+#include "GameBoyImage.h"
 #include "MainWindowFixture.h"
 #include "ImageFiles.h"
 #include "LimitedField.h"
@@ -395,19 +396,6 @@ TEST_F(RunLogReplay, PatternRunsWithAnIntensityAreTheBatchsForTheSameSeed) {
         }
         EXPECT_EQ(command.find(" --profile "), std::string::npos) << command;
     }
-}
-
-// A Game Boy image of 32 KiB climbing by 37, with a ROM size code of 0
-// and a valid header checksum, so that it is detected as one.
-Bytes GameBoyImage() {
-    Bytes rom(0x8000);
-    for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<std::uint8_t>(i * 37 + 11);
-    rom[0x147] = 0x00;
-    rom[0x148] = 0x00;
-    std::uint8_t x = 0;
-    for (std::size_t at = 0x134; at <= 0x14C; ++at) x = static_cast<std::uint8_t>(x - rom[at] - 1);
-    rom[0x14D] = x;
-    return rom;
 }
 
 class RunShapingReplay : public RunLogReplay {
