@@ -18,22 +18,20 @@ void ScrambleChosen(std::uint8_t* work, const std::uint8_t* rom, std::int32_t ra
     // own, then put back where they came from in the same order.
     const std::int64_t count = TouchedCount(rangeFirst, rangeLast, step);
     std::vector<std::uint8_t> chosen;
-    PositionChooser gather(intensity, seed);
-    for (std::int64_t k = 0; k < count; ++k) {
+    PositionChooser(intensity, seed).forEachChosen(count, [&](std::int64_t k) {
         const std::int64_t at = rangeFirst - 1 + k * step;
-        if (gather.next() && !InAnyRegion(leftAlone, at)) chosen.push_back(rom[at]);
-    }
+        if (!InAnyRegion(leftAlone, at)) chosen.push_back(rom[at]);
+    });
     if (chosen.empty()) return;
     std::vector<std::uint8_t> scrambled(chosen);
     const auto length = static_cast<std::int32_t>(chosen.size());
     RandomSource source(seed);
     ApplyPatternToBytes(scrambled.data(), chosen.data(), length, 1, length, 1, Pattern::Scramble, source);
-    PositionChooser scatter(intensity, seed);
     std::size_t next = 0;
-    for (std::int64_t k = 0; k < count; ++k) {
+    PositionChooser(intensity, seed).forEachChosen(count, [&](std::int64_t k) {
         const std::int64_t at = rangeFirst - 1 + k * step;
-        if (scatter.next() && !InAnyRegion(leftAlone, at)) work[at] = scrambled[next++];
-    }
+        if (!InAnyRegion(leftAlone, at)) work[at] = scrambled[next++];
+    });
 }
 
 }  // namespace
@@ -66,21 +64,23 @@ void ApplyPatternToChosenBytes(std::uint8_t* work, const std::uint8_t* rom, std:
 
     PositionChooser chooser(intensity, seed);
     if (pattern == Pattern::Swap) {
+        // The pairs: (first, first + step), then 2 × step further on, while
+        // the pair's second byte lies in the range.
         const std::int64_t half = step;
-        for (std::int64_t i = rangeFirst; i <= rangeLast - half; i += 2 * half) {
-            const std::int64_t a = i - 1;
+        const std::int64_t pairs = rangeLast - rangeFirst >= half ? (rangeLast - half - rangeFirst) / (2 * half) + 1 : 0;
+        chooser.forEachChosen(pairs, [&](std::int64_t pair) {
+            const std::int64_t a = offset + pair * 2 * half;
             const std::int64_t b = a + half;
-            if (!chooser.next() || InAnyRegion(leftAlone, a) || InAnyRegion(leftAlone, b)) continue;
+            if (InAnyRegion(leftAlone, a) || InAnyRegion(leftAlone, b)) return;
             work[a] = patterned[static_cast<std::size_t>(a - offset)];
             work[b] = patterned[static_cast<std::size_t>(b - offset)];
-        }
+        });
         return;
     }
-    const std::int64_t count = TouchedCount(rangeFirst, rangeLast, step);
-    for (std::int64_t k = 0; k < count; ++k) {
+    chooser.forEachChosen(TouchedCount(rangeFirst, rangeLast, step), [&](std::int64_t k) {
         const std::int64_t at = offset + k * step;
-        if (chooser.next() && !InAnyRegion(leftAlone, at)) work[at] = patterned[static_cast<std::size_t>(k * step)];
-    }
+        if (!InAnyRegion(leftAlone, at)) work[at] = patterned[static_cast<std::size_t>(k * step)];
+    });
 }
 
 }  // namespace kestrel

@@ -28,8 +28,6 @@ std::uint64_t ChoiceSeed(std::uint64_t patternSeed);
 class PositionChooser {
 public:
     PositionChooser(const Intensity& intensity, std::uint64_t patternSeed);
-    // Inline: it is asked once per byte of the range, and inlined into the
-    // run's loop the chooser's state stays in registers.
     bool next() {
         if (intensity_.choosesAll()) return true;
         if (intensity_.kind == IntensityKind::EveryNth) {
@@ -41,6 +39,30 @@ public:
             return true;
         }
         return (choice_() >> 11) < takenBelow_;
+    }
+
+    // Calls take(k) for each chosen one of the next count positions, k
+    // counting from 0 in rising order: the positions count calls of next()
+    // choose. A run asks this for millions of positions, so the choice
+    // stream is copied into a local that the bytes the caller writes cannot
+    // alias, and stays in registers.
+    template <typename Take>
+    void forEachChosen(std::int64_t count, Take&& take) {
+        if (intensity_.choosesAll()) {
+            for (std::int64_t k = 0; k < count; ++k) take(k);
+            return;
+        }
+        if (intensity_.kind == IntensityKind::EveryNth) {
+            std::int64_t k = untilNext_;
+            for (; k < count; k += intensity_.n) take(k);
+            untilNext_ = static_cast<std::uint32_t>(k - count);
+            return;
+        }
+        Xoshiro256pp choice = choice_;
+        const std::uint64_t below = takenBelow_;
+        for (std::int64_t k = 0; k < count; ++k)
+            if ((choice() >> 11) < below) take(k);
+        choice_ = choice;
     }
 
 private:
