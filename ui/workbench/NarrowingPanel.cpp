@@ -19,6 +19,7 @@
 #include "HandlerNames.h"
 #include "HexText.h"
 #include "NarrowingLog.h"
+#include "PatchExchange.h"
 #include "StateFolder.h"
 #include "RunShapingPanel.h"
 #include "WorkbenchWindow.h"
@@ -160,7 +161,8 @@ void NarrowingPanel::takeStep(std::unique_ptr<ChangeNarrowing> next, const char*
                               std::vector<std::uint8_t>* startChanged) {
     const bool trying = next->state() == ChangeNarrowing::State::Trying;
     const std::vector<std::uint8_t> image =
-        imageWith(trying ? next->tried() : next->result(), startChanged ? *startChanged : changed_);
+        WithChangesAt(workbench_.session.image.RomImage.bytes(), startChanged ? *startChanged : changed_,
+                      trying ? next->tried() : next->result());
     // Taken over before the write, which tells of itself while it runs; a
     // write that fails puts the previous narrowing back.
     std::swap(narrowing_, next);
@@ -178,13 +180,6 @@ void NarrowingPanel::takeStep(std::unique_ptr<ChangeNarrowing> next, const char*
     logStep(step);
     showState();
     if (trying && !workbench_.playCommandField->text().trimmed().isEmpty()) workbench_.playNow();
-}
-
-std::vector<std::uint8_t> NarrowingPanel::imageWith(std::span<const std::uint32_t> addresses,
-                                                    const std::vector<std::uint8_t>& changed) const {
-    std::vector<std::uint8_t> image = workbench_.session.image.RomImage.bytes();
-    for (std::uint32_t address : addresses) image[address] = changed[address];
-    return image;
 }
 
 void NarrowingPanel::logStep(const char* step) {

@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "ChangeNarrowing.h"
@@ -67,9 +66,6 @@ private:
                   std::vector<std::uint8_t>* startChanged = nullptr);
     // A line in the narrowing log (NarrowingLog.h) for the step just taken.
     void logStep(const char* step);
-    // The base image with changed's values at these addresses.
-    std::vector<std::uint8_t> imageWith(std::span<const std::uint32_t> addresses,
-                                        const std::vector<std::uint8_t>& changed) const;
     void showState();
 
     WorkbenchWindow& workbench_;
