@@ -266,7 +266,7 @@ private:
     void showFieldsInUse(Rgb colour, std::int16_t scope);
     void runSearch();
     void runPattern();
-    // What the Workbench asks of runs; without a Workbench, today's runs.
+    // What the Workbench asks of runs; without a Workbench shown, today's runs.
     RunShaping runShaping() const;
     // With the fix on, rewrites the checksum fields in the copy about to be
     // written and tells the Workbench which; the base image keeps its own.

@@ -125,8 +125,10 @@ void MainWindow::writeOverWorkingFile(const std::vector<std::uint8_t>& bytes) {
     emit workingFileChanged();
 }
 
+// Only while the Workbench is shown, where its line says what runs do: a
+// closed Workbench is only hidden, and its choices must not shape runs unseen.
 RunShaping MainWindow::runShaping() const {
-    return workbench_ ? workbench_->runShapingPanel->runShaping() : RunShaping{};
+    return workbench_ && workbench_->isVisible() ? workbench_->runShapingPanel->runShaping() : RunShaping{};
 }
 
 void MainWindow::fixChecksumsBeforeWrite(ByteImage& copy, const RunShaping& shaping) {

@@ -360,6 +360,13 @@ TEST_F(PatchExchangeTest, ExportTakesTheSelectedRowsOnlyAndTheRunsCommandOnlyWit
         ASSERT_EQ(platform.messages.size(), 1u);
         EXPECT_EQ(platform.messages[0].text, "Exported the 2 selected changes to \"" + dir.file(name) + "\".");
     }
+    // Every row selected is every change: the command goes in again.
+    workbench.changesPanel->changesTable->selectAll();
+    pickToWrite(dir.file("every.bps"));
+    bar().exportPatchButton->click();
+    const patch::AppliedPatch every = patch::ApplyPatch(readBytes(dir.file("every.bps")), base);
+    EXPECT_EQ(every.image, output);
+    EXPECT_EQ(every.metadata, all.metadata);
     EXPECT_EQ(fileBytes(), output);
 }
 

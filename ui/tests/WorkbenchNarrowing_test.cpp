@@ -193,6 +193,28 @@ TEST_F(WorkbenchNarrowingTest, UndoTakesAnAnswerBackAndTheFileHoldsTheHalfTriedB
     EXPECT_EQ(fileBytes(), WithChangesAt(narrowing().tried()));
 }
 
+// Mid-narrowing the file holds the tried half only: a new start from it
+// would lose the other half's values for good.
+TEST_F(WorkbenchNarrowingTest, NoNewStartWhileAHalfIsTried) {
+    openOnSixtyFourChanges();
+    start(QStringLiteral("7"));
+    panel().yesButton->click();
+    EXPECT_FALSE(panel().narrowDownButton->isEnabled());
+    const ChangeNarrowing* before = panel().narrowing();
+    const Bytes held = fileBytes();
+    panel().seedField->setText(QStringLiteral("8"));
+    panel().startNarrowing();
+    EXPECT_EQ(panel().narrowing(), before);
+    EXPECT_EQ(narrowing().changesLeft(), 32u);
+    EXPECT_EQ(fileBytes(), held);
+
+    // Stopped, every change left is back in the file and a new start takes them all.
+    panel().stopNarrowingButton->click();
+    EXPECT_TRUE(panel().narrowDownButton->isEnabled());
+    panel().narrowDownButton->click();
+    EXPECT_EQ(narrowing().changesLeft(), 32u);
+}
+
 TEST_F(WorkbenchNarrowingTest, StopLeavesTheChangesLeftInTheFileAndKeepKeepsThem) {
     openOnSixtyFourChanges();
     start();
@@ -276,9 +298,10 @@ TEST_P(AnotherWriteDuringANarrowing, EndsItAndItsAnswersWriteNothingMore) {
               "The narrowing has ended: something else wrote over the working file.");
     for (QPushButton* button : {panel().yesButton, panel().noButton, panel().undoButton, panel().stopNarrowingButton})
         EXPECT_FALSE(button->isEnabled());
+    // The answers' own guard, past the disabled buttons.
     QSignalSpy changed(&workbench, &WorkbenchWindow::workingFileChanged);
-    panel().yesButton->click();
-    panel().undoButton->click();
+    for (const char* answer : {"answerYes", "answerNo", "undoAnswer", "stopNarrowing"})
+        ASSERT_TRUE(QMetaObject::invokeMethod(&panel(), answer));
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(fileBytes(), written);
 }

@@ -165,6 +165,34 @@ TEST_F(WorkbenchRunShapingTest, NarrowingLeavesTheFixedFieldsOutAndEveryStepFixe
     expected[0x14E] = static_cast<std::uint8_t>(sum >> 8);
     expected[0x14F] = static_cast<std::uint8_t>(sum);
     EXPECT_EQ(fileBytes(), expected);
+
+    // With the fix switched off since, the fields are changes like any other.
+    narrowing.stopNarrowingButton->click();
+    write(applied);
+    shaping().fixChecksumsSwitch->setChecked(false);
+    narrowing.narrowDownButton->click();
+    const auto all = narrowing.narrowing()->left();
+    std::vector<std::uint32_t> allInOrder(all.begin(), all.end());
+    std::sort(allInOrder.begin(), allInOrder.end());
+    EXPECT_EQ(allInOrder, (std::vector<std::uint32_t>{0x14E, 0x14F, 0x400, 0x500, 0x600, 0x700}));
+}
+
+// A closed Workbench is only hidden: its choices must not shape what the
+// main window writes while nothing on screen says so.
+TEST_F(WorkbenchRunShapingTest, AHiddenWorkbenchShapesNothing) {
+    shaping().profileChoice->setCurrentIndex(RunShapingPanel::DetectRow);
+    shaping().fixChecksumsSwitch->setChecked(true);
+    Bytes applied = GameBoyImage();
+    applied[0x300] = 0x99;
+    mainWindow->workbench()->close();
+    ASSERT_FALSE(mainWindow->workbench()->isVisible());
+    write(applied);
+    EXPECT_EQ(fileBytes(), applied);
+    EXPECT_TRUE(shaping().lastFixedFields.empty());
+
+    QTest::keyClick(mainWindow.get(), Qt::Key_F2);
+    write(applied);
+    EXPECT_NE(fileBytes(), applied) << "shown again, the fix is back";
 }
 
 }  // namespace

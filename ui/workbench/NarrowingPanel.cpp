@@ -90,6 +90,9 @@ void NarrowingPanel::buildLayout() {
 
 void NarrowingPanel::startNarrowing() {
     workbench_.trap(handlerName::startNarrowing, [&] {
+        // Mid-narrowing the file holds only the tried half: a new start there
+        // would lose the other half's values. Stop first writes them all back.
+        if (narrowing_ && narrowing_->state() == ChangeNarrowing::State::Trying) return;
         std::uint64_t seed = 0;
         const QString seedText = seedField->text().trimmed();
         if (seedText.isEmpty()) {
@@ -107,10 +110,13 @@ void NarrowingPanel::startNarrowing() {
         workbench_.session.image.ReadWorkingFile(changed);
         const std::vector<std::uint8_t>& base = workbench_.session.image.RomImage.bytes();
         std::vector<std::uint32_t> addresses = ChangeIndex(base, changed).addresses();
-        // Checksum fields the fix wrote are no cause of an effect: every
-        // step's write fixes them again.
-        const std::vector<ByteRegion>& fixed = workbench_.runShapingPanel->lastFixedFields;
-        std::erase_if(addresses, [&](std::uint32_t address) { return InAnyRegion(fixed, address); });
+        // Checksum fields the fix wrote are no cause of an effect while the fix
+        // is on: every step's write fixes them again. With it off they are
+        // changes like any other, or the steps would put the original back.
+        if (workbench_.runShapingPanel->runShaping().fixChecksums) {
+            const std::vector<ByteRegion>& fixed = workbench_.runShapingPanel->lastFixedFields;
+            std::erase_if(addresses, [&](std::uint32_t address) { return InAnyRegion(fixed, address); });
+        }
         if (addresses.empty()) {
             narrowing_.reset();
             showState();
@@ -200,6 +206,7 @@ void NarrowingPanel::showState() {
     using State = ChangeNarrowing::State;
     const bool trying = narrowing_ && narrowing_->state() == State::Trying;
     questionLabel->setEnabled(trying);
+    narrowDownButton->setEnabled(!trying);
     for (QPushButton* button : {yesButton, noButton, stopNarrowingButton}) button->setEnabled(trying);
     undoButton->setEnabled(narrowing_ && narrowing_->state() != State::Stopped && narrowing_->answersGiven() > 0);
     if (!narrowing_) {

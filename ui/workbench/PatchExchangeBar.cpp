@@ -68,7 +68,8 @@ void PatchExchangeBar::exportPatch() {
         image.ReadWorkingFile(working);
         const std::string fileName = ExportFileName(image.workingFilePath(), patch::PatchFormat::Bps);
         const std::vector<std::uint32_t> selected = workbench_.changesPanel->selectedAddresses();
-        if (selected.empty()) {
+        const ChangeIndex* index = workbench_.changesPanel->index();
+        if (selected.empty() || (index && selected.size() == index->count())) {
             const std::string command = workbench_.lastBatchCommand ? workbench_.lastBatchCommand() : std::string();
             exportImage(working, command, fileName, "the changes");
             return;
