@@ -82,6 +82,16 @@ protected:
             << path;
     }
 
+    // Plays a program that ignores SIGTERM, and waits until it runs.
+    void playStubbornProgram() {
+        const std::string ready = dir.file("ready");
+        // Ignored signals stay ignored across exec, so the sleeps ignore it too.
+        player.play(QString::fromStdString(
+                        script("stubborn", "trap '' TERM; echo up > '" + ready + "'; while :; do sleep 0.05; done")),
+                    workingFile);
+        waitForFile(ready);
+    }
+
     std::vector<std::string> logLines() { return Lines(ReadText(logFolder + "/" + PlayLogName)); }
 
     TempDir dir;
@@ -181,12 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, AProgramThatIgnoresSigtermIsKilledAfterTwoSeconds) {
-    const std::string ready = dir.file("ready");
-    // Ignored signals stay ignored across exec, so the sleeps ignore it too.
-    player.play(QString::fromStdString(
-                    script("stubborn", "trap '' TERM; echo up > '" + ready + "'; while :; do sleep 0.05; done")),
-                workingFile);
-    waitForFile(ready);
+    playStubbornProgram();
 
     QElapsedTimer clock;
     clock.start();
@@ -229,11 +234,7 @@ TEST_F(PlayerTest, StopReturnsAtOnceAndTheProgramEndsByKestrel) {
 }
 
 TEST_F(PlayerTest, StopKillsAStubbornProgramAfterTwoSeconds) {
-    const std::string ready = dir.file("ready");
-    player.play(QString::fromStdString(
-                    script("stubborn", "trap '' TERM; echo up > '" + ready + "'; while :; do sleep 0.05; done")),
-                workingFile);
-    waitForFile(ready);
+    playStubbornProgram();
     player.stop();
     QCoreApplication::processEvents();
     EXPECT_TRUE(player.playing());
