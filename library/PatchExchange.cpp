@@ -60,9 +60,9 @@ std::vector<std::uint8_t> WithChangesAt(std::span<const std::uint8_t> base, std:
     return image;
 }
 
-std::string ImportSizeRefusal(std::size_t importedSize, std::size_t workingSize) {
-    if (importedSize == workingSize) return {};
-    return "Not imported: it makes a file of " + std::to_string(importedSize) + " bytes, and the working file has " +
+std::string SizeRefusal(const std::string& refused, std::size_t imageSize, std::size_t workingSize) {
+    if (imageSize == workingSize) return {};
+    return refused + ": it makes a file of " + std::to_string(imageSize) + " bytes, and the working file has " +
            std::to_string(workingSize) + ".";
 }
 

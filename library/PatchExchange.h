@@ -35,8 +35,12 @@ std::string DefaultExportPath(const std::string& stateFolder, const std::string&
 std::vector<std::uint8_t> WithChangesAt(std::span<const std::uint8_t> base, std::span<const std::uint8_t> working,
                                         std::span<const std::uint32_t> addresses);
 
-// Why an imported image of importedSize bytes cannot become the working
-// file's content, in one line that gives both sizes; empty when it can.
-std::string ImportSizeRefusal(std::size_t importedSize, std::size_t workingSize);
+// Why an image of imageSize bytes cannot become the working file's content,
+// in one line that begins with what is refused ("Not imported") and gives
+// both sizes; empty when it can.
+std::string SizeRefusal(const std::string& refused, std::size_t imageSize, std::size_t workingSize);
+inline std::string ImportSizeRefusal(std::size_t importedSize, std::size_t workingSize) {
+    return SizeRefusal("Not imported", importedSize, workingSize);
+}
 
 }  // namespace kestrel

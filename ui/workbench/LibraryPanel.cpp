@@ -18,6 +18,7 @@
 #include "ChangeMerge.h"
 #include "HandlerNames.h"
 #include "MergeQuestion.h"
+#include "PatchExchange.h"
 #include "PatchExchangeBar.h"
 #include "StateFolder.h"
 #include "WorkbenchWindow.h"
@@ -90,7 +91,7 @@ void LibraryPanel::buildLayout() {
     connect(exportButton, &QPushButton::clicked, this, &LibraryPanel::exportSelected);
     connect(corruptionList, &QListWidget::itemSelectionChanged, this, &LibraryPanel::onSelectionChanged);
     // The base image may be another one after a Save or a Refresh.
-    connect(&workbench_, &WorkbenchWindow::workingFileChanged, this, &LibraryPanel::refreshList);
+    connect(&workbench_, &WorkbenchWindow::workingFileChanged, this, &LibraryPanel::onWorkingFileChanged);
     auto* keepKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), this);
     keepKey->setContext(Qt::WindowShortcut);
     connect(keepKey, &QShortcut::activated, this, &LibraryPanel::keep);
@@ -126,8 +127,23 @@ void LibraryPanel::keep() {
     });
 }
 
+// A hidden Workbench lists nothing after each run: the list needs the base
+// image's digest, which a run after a Save would otherwise wait for.
+void LibraryPanel::onWorkingFileChanged() {
+    if (isVisible())
+        refreshList();
+    else
+        listStale_ = true;
+}
+
+void LibraryPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (listStale_) refreshList();
+}
+
 void LibraryPanel::refreshList() {
     workbench_.trap(handlerName::refreshList, [&] {
+        listStale_ = false;
         listing_ = {};
         const ByteImage& base = workbench_.session.image.RomImage;
         const std::string folder = CorruptionsFolderPath(StateFolderPath());
@@ -182,9 +198,8 @@ std::optional<std::vector<std::uint8_t>> LibraryPanel::selectedImage() {
         showLibraryTrouble(std::string("The corruption could not be applied: ") + failure.what());
         return std::nullopt;
     }
-    if (image.size() != base.size()) {
-        showLibraryTrouble("The corruption makes a file of " + std::to_string(image.size()) +
-                           " bytes; the working file has " + std::to_string(base.size()) + ".");
+    if (const std::string refusal = SizeRefusal("Not applied", image.size(), base.size()); !refusal.empty()) {
+        showLibraryTrouble(refusal);
         return std::nullopt;
     }
     return image;
@@ -274,9 +289,8 @@ void LibraryPanel::mergeSelected() {
         }
         std::vector<std::span<const std::uint8_t>> changed;
         for (const std::vector<std::uint8_t>& image : images) {
-            if (image.size() != base.size()) {
-                showLibraryTrouble("A corruption makes a file of " + std::to_string(image.size()) +
-                                   " bytes; the working file has " + std::to_string(base.size()) + ".");
+            if (const std::string refusal = SizeRefusal("Not merged", image.size(), base.size()); !refusal.empty()) {
+                showLibraryTrouble(refusal);
                 return;
             }
             changed.emplace_back(image);

@@ -53,6 +53,12 @@ private slots:
     void mergeSelected();
     void exportSelected();
     void onSelectionChanged();
+    // The base image may be another one: read the list again now, or when
+    // the panel is next shown.
+    void onWorkingFileChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLayout();
@@ -68,6 +74,7 @@ private:
 
     WorkbenchWindow& workbench_;
     KeptCorruptionListing listing_;
+    bool listStale_ = false;
 };
 
 }  // namespace kestrel
