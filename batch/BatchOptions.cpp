@@ -111,9 +111,7 @@ void CheckCampaign(const BatchOptions& o) {
     if (o.count && o.seedLast) throw UsageError("--count and --seed FIRST:LAST both say how many; give one of them");
     if (o.seedLast && *o.seedLast - *o.seed >= 1000000000)
         throw UsageError("--seed FIRST:LAST may cover at most 1000000000 seeds");
-    const bool draws = o.pattern == Pattern::Random || o.pattern == Pattern::Scramble ||
-                       (o.pattern && o.intensity.kind == IntensityKind::OneInN);
-    if (!draws)
+    if (!DrawsFromSeed(o))
         throw UsageError("variants need a run that draws from the seed: --pattern random or scramble, or a pattern "
                          "with --one-in N");
     if (o.list) throw UsageError("--list does not go with variants");

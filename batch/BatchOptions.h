@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Intensity.h"
 #include "PatternRun.h"
 #include "ProfileOption.h"
 
@@ -68,6 +69,15 @@ struct BatchOptions {
 };
 
 // A campaign of many variants rather than one run.
+// True when the run draws from its seed: Random and Scramble, and any
+// pattern that chooses a random 1 in N (N above 1) of its positions. Only
+// such a run has a seed to log, or variants to make.
+inline bool DrawsFromSeed(const BatchOptions& options) {
+    const bool choosesByChance = options.intensity.kind == IntensityKind::OneInN && !options.intensity.choosesAll();
+    return options.pattern == Pattern::Random || options.pattern == Pattern::Scramble ||
+           (options.pattern && choosesByChance);
+}
+
 inline bool IsCampaign(const BatchOptions& options) { return options.count.has_value() || options.seedLast.has_value(); }
 
 // Reads the arguments after the program's name, as getopt_long does: options

@@ -43,9 +43,7 @@ PreparedBatch PrepareBatch(const BatchOptions& options, std::int32_t imageSize) 
     // The batch's search is a listing run, as "&Corrupt" is.
     if (!options.pattern) PrepareSearch(prepared.run, fields, RunOptions{options.oneByte, options.increase, true});
     prepared.pattern = options.pattern.has_value();
-    const bool choosesByChance = options.intensity.kind == IntensityKind::OneInN && !options.intensity.choosesAll();
-    const bool draws =
-        options.pattern == Pattern::Random || options.pattern == Pattern::Scramble || (options.pattern && choosesByChance);
+    const bool draws = DrawsFromSeed(options);
     prepared.seedFromClock = draws && !options.seed;
     prepared.seed = options.seed ? *options.seed : draws ? SeedFromSeconds(SecondsSinceMidnight()) : 0;
     prepared.overwritesRange = options.pattern && options.oneByte && options.intensity.choosesAll() &&

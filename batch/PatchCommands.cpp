@@ -140,9 +140,7 @@ std::string RunCommandText(const BatchOptions& options, const PreparedBatch& pre
     recipe.increase = options.increase;
     recipe.pattern = options.pattern;
     recipe.intensity = options.intensity;
-    const bool draws = options.pattern == Pattern::Random || options.pattern == Pattern::Scramble ||
-                       (options.pattern && options.intensity.kind == IntensityKind::OneInN);
-    if (draws) recipe.seed = prepared.seed;
+    if (DrawsFromSeed(options)) recipe.seed = prepared.seed;
     recipe.protect = options.protect;
     RunRecordText record;
     record.workingFile = options.input;

@@ -165,6 +165,8 @@ TEST(BatchOptions, CampaignsTakeTheirOptionsAndRefuseWhatDoesNotGoWithThem) {
          "variants need a run that draws from the seed: --pattern random or scramble, or a pattern with --one-in N"},
         {"sloped draws nothing", {"in", "--pattern", "sloped", "--count", "2", "-o", "%n"},
          "variants need a run that draws from the seed: --pattern random or scramble, or a pattern with --one-in N"},
+        {"one in 1 chooses every position by no chance", {"in", "--pattern", "sloped", "--one-in", "1", "--count", "2", "-o", "%n"},
+         "variants need a run that draws from the seed: --pattern random or scramble, or a pattern with --one-in N"},
         {"OUTPUT names no variant", {"in", "--pattern", "random", "-o", "out.bin", "--count", "2"},
          "OUTPUT must name each variant by %n (its number) or %s (its seed), not \"out.bin\""},
         {"standard output", {"in", "--pattern", "random", "-o", "-", "--count", "2"},
