@@ -25,6 +25,7 @@
 #include "PatchCommands.h"
 #include "PatternRun.h"
 #include "StaleTemporaries.h"
+#include "WholeAppend.h"
 #include "WorkingCopy.h"
 
 namespace kestrel::batch {
@@ -77,10 +78,20 @@ public:
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
 
+    // A line goes into the file whole or not at all, so that a full disk
+    // leaves no half a row behind the ones the report keeps.
     void append(const std::string& line) {
-        const int fd = fd_ >= 0 ? fd_ : STDOUT_FILENO;
-        if (!WriteAll(fd, line.data(), line.size()) || (fd_ >= 0 && ::fdatasync(fd_) != 0))
-            throw fd_ >= 0 ? Refused(Errno()) : FileError("cannot write the report to standard output: " + Errno());
+        if (fd_ < 0) {
+            if (!WriteAll(STDOUT_FILENO, line.data(), line.size()))
+                throw FileError("cannot write the report to standard output: " + Errno());
+            return;
+        }
+        try {
+            AppendWhole(fd_, line, "report");
+        } catch (const Failure& failure) {
+            throw Refused(failure.description());
+        }
+        if (::fdatasync(fd_) != 0) throw Refused(Errno());
     }
 
 private:
