@@ -12,6 +12,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "Descriptor.h"
 #include "DurableFile.h"
 #include "Failure.h"
 #include "HexText.h"
@@ -45,13 +46,6 @@ std::string AbsolutePath(const std::string& path) {
     if (absolute.empty() || absolute.front() != '/') absolute = "./" + absolute;
     return absolute;
 }
-
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // Removes the address files that the records of a log about to be dropped
 // refer to. Only names Kestrel gives such files, in the log's own folder.

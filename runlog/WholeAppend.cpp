@@ -7,23 +7,10 @@
 #include <cerrno>
 
 #include "DurableFile.h"
+#include "Descriptor.h"
 #include "Failure.h"
 
 namespace kestrel {
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    const int fd;
-};
-
-}  // namespace
 
 std::int64_t AppendWhole(int fd, std::string_view text, const std::string& logName) {
     struct stat status {};
