@@ -20,6 +20,7 @@
 #include "MainWindowFixture.h"
 #include "NarrowingLog.h"
 #include "NarrowingPanel.h"
+#include "PatchExchangeBar.h"
 #include "StateFolder.h"
 #include "WholeFileSearch.h"
 #include "WorkbenchWindow.h"
@@ -275,7 +276,7 @@ TEST_F(WorkbenchNarrowingTest, ALogThatCannotBeWrittenCostsTheNarrowingNothing) 
     EXPECT_EQ(fileBytes(), WithChangesAt(narrowing().tried()));
 }
 
-enum class OtherWrite { MainWindowRun, LibraryApply };
+enum class OtherWrite { MainWindowRun, Refresh, LibraryApply, ImportedFile };
 
 class AnotherWriteDuringANarrowing : public WorkbenchNarrowingTest, public ::testing::WithParamInterface<OtherWrite> {};
 
@@ -284,15 +285,25 @@ TEST_P(AnotherWriteDuringANarrowing, EndsItAndItsAnswersWriteNothingMore) {
     if (GetParam() == OtherWrite::LibraryApply) workbench.libraryPanel->keepButton->click();
     start();
     panel().yesButton->click();
+    const Bytes tried = fileBytes();
     switch (GetParam()) {
     case OtherWrite::MainWindowRun: RunWholeFileSearch(*mainWindow); break;
+    case OtherWrite::Refresh: mainWindow->refreshAction->trigger(); break;
     case OtherWrite::LibraryApply:
         workbench.libraryPanel->corruptionList->item(0)->setSelected(true);
         workbench.libraryPanel->applyButton->click();
         break;
+    case OtherWrite::ImportedFile: {
+        Bytes copy = Base();
+        copy[1] ^= 0xFF;
+        writeBytes(dir.file("copy.bin"), copy);
+        workbench.patchExchangeBar->chooseFileToRead = [&](const std::string&) { return dir.file("copy.bin"); };
+        workbench.patchExchangeBar->importFileButton->click();
+        break;
+    }
     }
     const Bytes written = fileBytes();
-    EXPECT_NE(written, WithChangesAt(std::vector<std::uint32_t>{}));
+    EXPECT_NE(written, tried);
     EXPECT_EQ(panel().narrowing(), nullptr);
     EXPECT_EQ(panel().narrowingStatusLabel->text(),
               "The narrowing has ended: something else wrote over the working file.");
@@ -307,7 +318,8 @@ TEST_P(AnotherWriteDuringANarrowing, EndsItAndItsAnswersWriteNothingMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbench, AnotherWriteDuringANarrowing,
-                         ::testing::Values(OtherWrite::MainWindowRun, OtherWrite::LibraryApply));
+                         ::testing::Values(OtherWrite::MainWindowRun, OtherWrite::Refresh, OtherWrite::LibraryApply,
+                                           OtherWrite::ImportedFile));
 
 struct RefusedStart {
     bool changes;

@@ -300,6 +300,26 @@ INSTANTIATE_TEST_SUITE_P(Workbench, WorkbenchBeforeAWrite,
                          ::testing::Values(WorkingFileWrite::Search, WorkingFileWrite::Pattern,
                                            WorkingFileWrite::Refresh));
 
+TEST_F(WorkbenchTest, StopEndsThePlayAndWritesNothing) {
+    openWindow(searchInput());
+    const std::string ready = dir.file("ready");
+    WorkbenchWindow& workbench = openWorkbench();
+    setPlayCommand(workbench, script("emu", "echo up > '" + ready + "'; exec sleep 30") + " %f", false);
+    EXPECT_FALSE(workbench.stopButton->isEnabled());
+    workbench.playNowButton->click();
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(ready); }));
+    ASSERT_TRUE(workbench.stopButton->isEnabled());
+
+    workbench.stopButton->click();
+    ASSERT_TRUE(waitUntil([&] { return !workbench.player.playing(); }));
+    EXPECT_EQ(workbench.playOutcomeLabel->text(), "Last play: ended by Kestrel");
+    EXPECT_FALSE(workbench.stopButton->isEnabled());
+    EXPECT_EQ(fileBytes(), searchInput());
+    const std::vector<std::string> lines = playLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\tended by Kestrel\t"), std::string::npos) << lines[0];
+}
+
 TEST_F(WorkbenchTest, TheCommandAndTheSwitchComeBackInTheNextWorkbench) {
     openWindow(searchInput());
     WorkbenchWindow& workbench = openWorkbench();
