@@ -60,4 +60,12 @@ void WriteFileDurably(const std::string& path, const std::uint8_t* bytes, std::s
     SyncFolderOf(path);
 }
 
+void MakePrivateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) == 0) return;
+    const int error = errno;
+    struct stat st {};
+    if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    throw Failure::fromErrno(error == EEXIST ? ENOTDIR : error);
+}
+
 }  // namespace kestrel

@@ -20,6 +20,11 @@ enum class ExistingFile {
 void WriteFileDurably(const std::string& path, const std::uint8_t* bytes, std::size_t count,
                       ExistingFile existing, unsigned mode = 0644);
 
+// Makes the folder at path, private to the user, unless a folder stands
+// there already; its parent must exist. Throws Failure (the system's words;
+// "not a directory" when something else stands at path).
+void MakePrivateFolder(const std::string& path);
+
 // Flushes the folder that holds path, so that a rename or removal in it lasts.
 // Failures are ignored: some file systems cannot flush a folder.
 void SyncFolderOf(const std::string& path) noexcept;

@@ -25,14 +25,6 @@ constexpr const char* RecordExtension = ".json";
 constexpr int MostOfOneSecond = 999;
 
 
-void MakeCorruptionsFolder(const std::string& folder) {
-    if (::mkdir(folder.c_str(), 0700) == 0) return;
-    const int error = errno;
-    struct stat st {};
-    if (error == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
-    throw Failure::fromErrno(error == EEXIST ? ENOTDIR : error);
-}
-
 std::string Stem(const std::string& workingFile, std::time_t when, int n) {
     const std::string name = fs::path(workingFile).filename().string();
     std::tm local{};
@@ -71,7 +63,7 @@ KeptCorruption KeepCorruption(const std::string& folder, std::span<const std::ui
                               const std::string& workingFile, std::time_t when) {
     if (folder.empty())
         throw Failure(Failure::FileError, "there is no state folder: neither XDG_STATE_HOME nor HOME names one");
-    MakeCorruptionsFolder(folder);
+    MakePrivateFolder(folder);
     if (record.name.empty()) record.name = DefaultCorruptionName(workingFile, when);
     record.baseSha256 = ImageSha256(base.data(), base.size());
     record.kept = LocalTimeText(when);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Failure.h"
+#include "FileTransfer.h"
 
 namespace kestrel {
 
@@ -22,18 +23,11 @@ std::vector<std::uint8_t> ReadRegularFile(const std::string& path, LastLink last
         throw Failure::fromErrno(error);
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;  // the file shrank under us
-            ::close(fd);
-            throw Failure::fromErrno(error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    const std::int64_t read = ReadUpTo(fd, bytes.data(), size, 0);
+    const int error = read < 0 ? errno : EIO;  // short: the file shrank under us
     ::close(fd);
+    if (read != size) throw Failure::fromErrno(error);
     return bytes;
 }
 

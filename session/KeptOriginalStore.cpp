@@ -53,13 +53,7 @@ std::string KeptOriginalName(const std::string& workingFile, std::time_t when, i
     return stem + ".original-" + Timestamp(when) + (n > 1 ? "-" + std::to_string(n) : "") + extension;
 }
 
-void MakeKeptFolder(const std::string& keptFolder) {
-    if (::mkdir(keptFolder.c_str(), 0700) == 0) return;
-    const int error = errno;
-    struct stat st {};
-    if (error == EEXIST && ::stat(keptFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
-    throw Failure::fromErrno(error == EEXIST ? ENOTDIR : error);
-}
+void MakeKeptFolder(const std::string& keptFolder) { MakePrivateFolder(keptFolder); }
 
 std::string KeptCopyOf(const std::uint8_t* bytes, std::size_t count, const std::string& keptFolder) {
     std::error_code error;
