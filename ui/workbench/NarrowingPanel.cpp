@@ -127,21 +127,18 @@ void NarrowingPanel::startNarrowing() {
     });
 }
 
-void NarrowingPanel::answerYes() {
-    workbench_.trap(handlerName::answerYes, [&] {
-        if (!narrowing_ || narrowing_->state() != ChangeNarrowing::State::Trying) return;
-        auto next = std::make_unique<ChangeNarrowing>(*narrowing_);
-        next->answerYes();
-        takeStep(std::move(next), "yes");
-    });
-}
+void NarrowingPanel::answerYes() { answer(handlerName::answerYes, &ChangeNarrowing::answerYes, "yes"); }
 
-void NarrowingPanel::answerNo() {
-    workbench_.trap(handlerName::answerNo, [&] {
+void NarrowingPanel::answerNo() { answer(handlerName::answerNo, &ChangeNarrowing::answerNo, "no"); }
+
+void NarrowingPanel::stopNarrowing() { answer(handlerName::stopNarrowing, &ChangeNarrowing::stop, "stop"); }
+
+void NarrowingPanel::answer(const char* handler, void (ChangeNarrowing::*move)(), const char* step) {
+    workbench_.trap(handler, [&] {
         if (!narrowing_ || narrowing_->state() != ChangeNarrowing::State::Trying) return;
         auto next = std::make_unique<ChangeNarrowing>(*narrowing_);
-        next->answerNo();
-        takeStep(std::move(next), "no");
+        ((*next).*move)();
+        takeStep(std::move(next), step);
     });
 }
 
@@ -151,15 +148,6 @@ void NarrowingPanel::undoAnswer() {
         auto next = std::make_unique<ChangeNarrowing>(*narrowing_);
         if (!next->undo()) return;
         takeStep(std::move(next), "undo");
-    });
-}
-
-void NarrowingPanel::stopNarrowing() {
-    workbench_.trap(handlerName::stopNarrowing, [&] {
-        if (!narrowing_ || narrowing_->state() != ChangeNarrowing::State::Trying) return;
-        auto next = std::make_unique<ChangeNarrowing>(*narrowing_);
-        next->stop();
-        takeStep(std::move(next), "stop");
     });
 }
 

@@ -58,6 +58,8 @@ private slots:
 
 private:
     void buildLayout();
+    // Yes, No or Stop, taken on a copy of the narrowing while a half is tried.
+    void answer(const char* handler, void (ChangeNarrowing::*move)(), const char* step);
     // Takes next over and writes what it stands at (the tried half, or the
     // result), then logs the step, shows it and plays a tried half; when the
     // write fails, the narrowing stays as it was. startChanged: the working
