@@ -122,18 +122,33 @@ void RunShapingPanel::buildLayout() {
 }
 
 RunShaping RunShapingPanel::runShaping() const {
+    return shapingWith(ProfileLayout(profileChoice->currentIndex(), workbench_.session.image));
+}
+
+RunShaping RunShapingPanel::shapingWith(const std::optional<SystemLayout>& layout) const {
     RunShaping shaping;
     const int intensityRow = intensityChoice->currentIndex();
     if (intensityRow == EveryNthRow || intensityRow == OneInNRow)
         shaping.intensity = Intensity{intensityRow == EveryNthRow ? IntensityKind::EveryNth : IntensityKind::OneInN,
                                       static_cast<std::uint32_t>(intensityNField->value())};
-    shaping.layout = ProfileLayout(profileChoice->currentIndex(), workbench_.session.image).value_or(SystemLayout{});
+    shaping.layout = layout.value_or(SystemLayout{});
     shaping.fixChecksums = fixChecksumsSwitch->isChecked() && shaping.layout.system != ConsoleSystem::None;
     return shaping;
 }
 
+// A hidden Workbench shapes no run, so it reads the profile again only when
+// it is shown.
 void RunShapingPanel::onWorkingFileChanged() {
+    if (!isVisible()) {
+        shownStale_ = true;
+        return;
+    }
     workbench_.trap(handlerName::showRunShaping, [&] { showShaping(); });
+}
+
+void RunShapingPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownStale_) workbench_.trap(handlerName::showRunShaping, [&] { showShaping(); });
 }
 
 void RunShapingPanel::onShapingChanged() {
@@ -141,6 +156,7 @@ void RunShapingPanel::onShapingChanged() {
 }
 
 void RunShapingPanel::showShaping() {
+    shownStale_ = false;
     const int profileRow = profileChoice->currentIndex();
     intensityNField->setEnabled(intensityChoice->currentIndex() != EveryByteRow);
     fixChecksumsSwitch->setEnabled(profileRow != NoProfileRow);
@@ -157,7 +173,7 @@ void RunShapingPanel::showShaping() {
     else
         profileNoteLabel->clear();
 
-    const RunShaping shaping = runShaping();
+    const RunShaping shaping = shapingWith(layout);
     QStringList summary;
     if (!shaping.intensity.choosesAll())
         summary << (shaping.intensity.kind == IntensityKind::EveryNth

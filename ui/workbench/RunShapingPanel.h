@@ -5,6 +5,7 @@
 // across starts: each start runs every byte with no profile, and while any
 // of it is on the panel says so in plain words.
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "ByteRegion.h"
@@ -47,19 +48,26 @@ public:
     QLabel* shapingSummaryLabel = nullptr;
 
 public slots:
-    // The base image may be another one: the profile is read again.
+    // The base image may be another one: the profile is read again now, or
+    // when the panel is next shown.
     void onWorkingFileChanged();
 
 private slots:
     void onShapingChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildLayout();
+    // What runs do with the profile's layout already read from the base image.
+    RunShaping shapingWith(const std::optional<SystemLayout>& layout) const;
     // The labels, the switch's and the N field's enabling, and the change
     // map's protected regions, from the controls and the base image.
     void showShaping();
 
     WorkbenchWindow& workbench_;
+    bool shownStale_ = false;
 };
 
 }  // namespace kestrel
