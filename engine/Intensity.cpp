@@ -18,4 +18,17 @@ PositionChooser::PositionChooser(const Intensity& intensity, std::uint64_t patte
     takenBelow_ = (Whole + n - 1) / n;
 }
 
+bool PositionChooser::next() {
+    if (intensity_.choosesAll()) return true;
+    if (intensity_.kind == IntensityKind::EveryNth) {
+        if (untilNext_ > 0) {
+            --untilNext_;
+            return false;
+        }
+        untilNext_ = intensity_.n - 1;
+        return true;
+    }
+    return (choice_() >> 11) < takenBelow_;
+}
+
 }  // namespace kestrel

@@ -28,18 +28,8 @@ std::uint64_t ChoiceSeed(std::uint64_t patternSeed);
 class PositionChooser {
 public:
     PositionChooser(const Intensity& intensity, std::uint64_t patternSeed);
-    bool next() {
-        if (intensity_.choosesAll()) return true;
-        if (intensity_.kind == IntensityKind::EveryNth) {
-            if (untilNext_ > 0) {
-                --untilNext_;
-                return false;
-            }
-            untilNext_ = intensity_.n - 1;
-            return true;
-        }
-        return (choice_() >> 11) < takenBelow_;
-    }
+    // Whether the next position is chosen. Runs ask forEachChosen instead.
+    bool next();
 
     // Calls take(k) for each chosen one of the next count positions, k
     // counting from 0 in rising order: the positions count calls of next()
