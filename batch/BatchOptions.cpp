@@ -5,6 +5,7 @@
 #include <getopt.h>
 #include <optional>
 
+#include "Campaign.h"
 #include "ProtectList.h"
 
 namespace kestrel::batch {
@@ -111,13 +112,16 @@ void CheckCampaign(const BatchOptions& o) {
     if (o.count && o.seedLast) throw UsageError("--count and --seed FIRST:LAST both say how many; give one of them");
     if (o.seedLast && *o.seedLast - *o.seed >= 1000000000)
         throw UsageError("--seed FIRST:LAST may cover at most 1000000000 seeds");
+    if (o.count && o.seed && !SeedsFit(*o.seed, *o.count))
+        throw UsageError("--count " + std::to_string(*o.count) + " from --seed " + std::to_string(*o.seed) +
+                         " runs past the largest seed, 18446744073709551615");
     if (!DrawsFromSeed(o))
         throw UsageError("variants need a run that draws from the seed: --pattern random or scramble, or a pattern "
                          "with --one-in N");
     if (o.list) throw UsageError("--list does not go with variants");
     if (!o.patch.empty()) throw UsageError("--patch does not go with variants");
     if (o.output == StandardStream) throw UsageError("variants are files: -o - does not go with them");
-    if (o.output.find("%n") == std::string::npos && o.output.find("%s") == std::string::npos)
+    if (!NamesEachVariant(o.output))
         throw UsageError("OUTPUT must name each variant by %n (its number) or %s (its seed), not " + Quoted(o.output));
     if ((o.timeoutGiven || o.keepGiven) && o.exec.empty())
         throw UsageError(std::string(o.timeoutGiven ? "--timeout" : "--keep") + " needs --exec");

@@ -15,13 +15,26 @@ struct CampaignSeeds {
 };
 
 // --count N from --seed S (or from drawnSeed, which the user is told of), or
-// --seed FIRST:LAST. Seeds past the largest wrap round to 0.
+// --seed FIRST:LAST. A count that would run past the largest seed is
+// refused with the options (SeedsFit), so the seeds never wrap round.
 CampaignSeeds SeedsOf(std::optional<std::uint64_t> seed, std::optional<std::uint64_t> seedLast,
                       std::optional<std::uint64_t> count, std::uint64_t drawnSeed);
 
 // OUTPUT for one variant: %n becomes its number (from 1), %s its seed, %% one
 // %; any other % stays as typed.
 std::string VariantName(const std::string& pattern, std::uint64_t number, std::uint64_t seed);
+
+// True when the pattern holds %n or %s, so that the variants' names differ
+// ("%%n" is a % and an n, the same for every variant).
+bool NamesEachVariant(const std::string& pattern);
+
+// True when count seeds from first all lie within the seeds there are.
+bool SeedsFit(std::uint64_t first, std::uint64_t count);
+
+// The variant's file as the target is given it: a relative name that starts
+// with "-" gets "./" before it, so that the target cannot take it for an
+// option.
+std::string TargetPath(const std::string& variant);
 
 // What became of one variant. A failure is an exit status other than 0, a
 // signal, or a time-out; without a target nothing fails.

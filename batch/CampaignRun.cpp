@@ -19,10 +19,12 @@
 #include "AddressRange.h"
 #include "BatchRun.h"
 #include "Campaign.h"
+#include "CountText.h"
 #include "Failure.h"
 #include "ImageFiles.h"
 #include "ImageSha256.h"
 #include "PatchCommands.h"
+#include "PathClashes.h"
 #include "PatternRun.h"
 #include "StaleTemporaries.h"
 #include "WholeAppend.h"
@@ -398,6 +400,7 @@ int RunCampaign(const BatchOptions& options, const TargetWords& target) {
     input.load(ByteSpan{0, input.size() - 1});
     const std::uint64_t drawn = options.seed ? 0 : SeedFromSeconds(SecondsSinceMidnight());
     const CampaignSeeds seeds = SeedsOf(options.seed, options.seedLast, options.count, drawn);
+    RefuseCampaignClashes(options, seeds);
     // One variant's preparation tells whether the range is refused for all.
     BatchOptions first = options;
     first.seed = seeds.first;
@@ -411,11 +414,11 @@ int RunCampaign(const BatchOptions& options, const TargetWords& target) {
     Campaign campaign(options, target, input, seeds);
     const int stoppedBy = campaign.run();
     if (stoppedBy != 0) {
-        Say("stopped after " + std::to_string(campaign.done()) + " of " + std::to_string(seeds.count) + " variants");
+        Say("stopped after " + std::to_string(campaign.done()) + " of " + CountText(seeds.count, "variant", "variants"));
         std::signal(stoppedBy, SIG_DFL);
         std::raise(stoppedBy);
     }
-    Say(std::to_string(campaign.done()) + " variants, " + std::to_string(campaign.failures()) + " failed");
+    Say(CountText(campaign.done(), "variant", "variants") + ", " + std::to_string(campaign.failures()) + " failed");
     return 0;
 }
 

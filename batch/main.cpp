@@ -12,10 +12,12 @@
 #include "AddressRange.h"
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "Campaign.h"
 #include "CampaignRun.h"
 #include "Failure.h"
 #include "ImageFiles.h"
 #include "PatchCommands.h"
+#include "PathClashes.h"
 #include "PlayCommand.h"
 #include "StandardStreams.h"
 #include "WorkingCopy.h"
@@ -47,7 +49,7 @@ kestrel::batch::TargetWords CampaignTarget(const kestrel::batch::BatchOptions& o
     if (!checked.error.empty()) throw kestrel::batch::UsageError("--exec: " + checked.error);
     if (checked.words.empty()) throw kestrel::batch::UsageError("--exec needs a command");
     return [command = options.exec](const std::string& variant) {
-        return kestrel::SplitPlayCommand(command, variant).words;
+        return kestrel::SplitPlayCommand(command, kestrel::batch::TargetPath(variant)).words;
     };
 }
 
@@ -65,6 +67,7 @@ int Run(const std::vector<std::string>& arguments) {
     }
     if (IsCampaign(options)) return RunCampaign(options, CampaignTarget(options));
     CheckOutput(options.input, options.output, options.force);
+    RefuseRunClashes(options);
     LoadedInput input(options.input);
     // With --patch, INPUT is read whole before the run changes any of it.
     std::optional<RunPatch> patch;

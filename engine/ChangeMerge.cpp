@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "CountText.h"
 #include "Failure.h"
 
 namespace kestrel {
@@ -13,9 +14,9 @@ namespace {
 void RequireBaseSize(std::span<const std::uint8_t> base, std::span<const std::span<const std::uint8_t>> changed) {
     for (const auto& image : changed)
         if (image.size() != base.size())
-            throw Failure(Failure::InvalidValue, "a corruption of " + std::to_string(image.size()) +
-                                                     " bytes cannot be merged into a file of " +
-                                                     std::to_string(base.size()) + " bytes");
+            throw Failure(Failure::InvalidValue, "a corruption of " + BytesText(image.size()) +
+                                                     " cannot be merged into a file of " +
+                                                     BytesText(base.size()));
 }
 
 // Where a word of eight bytes is the same in the base and every image, no

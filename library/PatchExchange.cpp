@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "CountText.h"
+
 namespace kestrel {
 namespace fs = std::filesystem;
 
@@ -62,7 +64,7 @@ std::vector<std::uint8_t> WithChangesAt(std::span<const std::uint8_t> base, std:
 
 std::string SizeRefusal(const std::string& refused, std::size_t imageSize, std::size_t workingSize) {
     if (imageSize == workingSize) return {};
-    return refused + ": it makes a file of " + std::to_string(imageSize) + " bytes, and the working file has " +
+    return refused + ": it makes a file of " + BytesText(imageSize) + ", and the working file has " +
            std::to_string(workingSize) + ".";
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BpsPatch.h"
+#include "CountText.h"
 #include "Crc32.h"
 #include "ImageMemory.h"
 #include "PatchCursor.h"
@@ -29,8 +30,6 @@ struct BpsHeader {
     bool copiesFromSource = false;  // a SourceCopy reads the source out of order
 };
 
-std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
-
 // The actions from the cursor to its end, checked against the header's
 // sizes; with a target they are carried out too. The target may be the
 // source itself when no SourceCopy reads it: each action writes only bytes
@@ -51,14 +50,14 @@ void RunActions(PatchCursor& cursor, BpsHeader& header, std::span<const std::uin
         const std::uint64_t coded = cursor.number("an action");
         const std::uint64_t length = (coded >> 2) + 1;
         if (length > header.targetSize - made)
-            throw PatchRefused(at, "an action writes " + Bytes(length) + " at target byte " + std::to_string(made) +
-                                       ", past the target's end (" + Bytes(header.targetSize) + ")");
+            throw PatchRefused(at, "an action writes " + BytesText(length) + " at target byte " + std::to_string(made) +
+                                       ", past the target's end (" + BytesText(header.targetSize) + ")");
         switch (coded & 3) {
         case SourceRead:
             if (made + length > header.sourceSize)
                 throw PatchRefused(at, "SourceRead reads source bytes " + std::to_string(made) + " to " +
                                            std::to_string(made + length - 1) + ", past the source's end (" +
-                                           Bytes(header.sourceSize) + ")");
+                                           BytesText(header.sourceSize) + ")");
             if (target && target != source.data()) std::memcpy(target + made, source.data() + made, length);
             break;
         case TargetRead: {
@@ -71,9 +70,9 @@ void RunActions(PatchCursor& cursor, BpsHeader& header, std::span<const std::uin
             sourceFrom = moved(sourceFrom, "SourceCopy's offset");
             if (sourceFrom < 0 || static_cast<std::uint64_t>(sourceFrom) > header.sourceSize ||
                 length > header.sourceSize - static_cast<std::uint64_t>(sourceFrom))
-                throw PatchRefused(at, "SourceCopy reads " + Bytes(length) + " from source byte " +
+                throw PatchRefused(at, "SourceCopy reads " + BytesText(length) + " from source byte " +
                                            std::to_string(sourceFrom) + ", outside the source (" +
-                                           Bytes(header.sourceSize) + ")");
+                                           BytesText(header.sourceSize) + ")");
             if (target) std::memcpy(target + made, source.data() + sourceFrom, length);
             sourceFrom += static_cast<std::int64_t>(length);
             break;
@@ -82,7 +81,7 @@ void RunActions(PatchCursor& cursor, BpsHeader& header, std::span<const std::uin
             targetFrom = moved(targetFrom, "TargetCopy's offset");
             if (targetFrom < 0 || static_cast<std::uint64_t>(targetFrom) >= made)
                 throw PatchRefused(at, "TargetCopy reads from target byte " + std::to_string(targetFrom) +
-                                           ", which is not yet made (" + Bytes(made) + " are)");
+                                           ", which is not yet made (" + BytesText(made) + " are)");
             if (target) {
                 // Bytes it makes itself may be read again: a run of one byte.
                 const auto from = static_cast<std::uint64_t>(targetFrom);
@@ -98,8 +97,8 @@ void RunActions(PatchCursor& cursor, BpsHeader& header, std::span<const std::uin
         made += length;
     }
     if (made != header.targetSize)
-        throw PatchRefused(cursor.offset(), "the actions make " + Bytes(made) + ", but the header gives the target " +
-                                                Bytes(header.targetSize));
+        throw PatchRefused(cursor.offset(), "the actions make " + BytesText(made) + ", but the header gives the target " +
+                                                BytesText(header.targetSize));
 }
 
 // source is the image to patch; when `owned` holds it, the target is made in
@@ -125,11 +124,11 @@ AppliedPatch ApplyBps(std::span<const std::uint8_t> patch, std::span<const std::
     header.targetSizeAt = cursor.offset();
     header.targetSize = cursor.number("the target's size");
     if (header.targetSize > largestTarget)
-        throw PatchRefused(header.targetSizeAt, "the target would have " + Bytes(header.targetSize) + ", more than the " +
-                                                    Bytes(largestTarget) + " an image may have");
+        throw PatchRefused(header.targetSizeAt, "the target would have " + BytesText(header.targetSize) + ", more than the " +
+                                                    BytesText(largestTarget) + " an image may have");
     const std::uint64_t metadataSize = cursor.number("the metadata's length");
     if (metadataSize > cursor.left())
-        throw PatchRefused(cursor.offset(), "the metadata's length (" + Bytes(metadataSize) +
+        throw PatchRefused(cursor.offset(), "the metadata's length (" + BytesText(metadataSize) +
                                                 ") runs past the patch's end");
     const auto metadata = cursor.bytes(metadataSize, "the metadata");
     header.metadata.assign(metadata.begin(), metadata.end());
@@ -141,8 +140,8 @@ AppliedPatch ApplyBps(std::span<const std::uint8_t> patch, std::span<const std::
         throw PatchRefused(footer + 8, "the patch's own CRC32 is " + Crc32Text(patchCrc) + ", but its bytes give " +
                                            Crc32Text(actual) + ": the patch is damaged");
     if (source.size() != header.sourceSize)
-        throw PatchRefused(header.sourceSizeAt, "the patch is for a file of " + Bytes(header.sourceSize) +
-                                                    ", and this one has " + Bytes(source.size()));
+        throw PatchRefused(header.sourceSizeAt, "the patch is for a file of " + BytesText(header.sourceSize) +
+                                                    ", and this one has " + BytesText(source.size()));
     const std::uint32_t sourceCrc = LittleEndian32(patch, footer);
     if (const std::uint32_t actual = Crc32(source); actual != sourceCrc)
         throw PatchRefused(footer, "the patch is for a file whose CRC32 is " + Crc32Text(sourceCrc) +

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "CountText.h"
 #include "ImageMemory.h"
 #include "IpsPatch.h"
 #include "PatchCursor.h"
@@ -60,11 +61,11 @@ AppliedPatch ApplyIpsPatch(std::span<const std::uint8_t> patch, std::span<const 
     }
     if (cursor.left() == 3) {
         const std::uint32_t cut = cursor.bigEndian(3, "the truncation size");
-        applied.notes.push_back("the patch asks to cut the result to " + std::to_string(cut) +
-                                " bytes; Kestrel keeps all " + std::to_string(size));
+        applied.notes.push_back("the patch asks to cut the result to " + BytesText(cut) +
+                                "; Kestrel keeps all " + std::to_string(size));
     } else if (!cursor.atEnd()) {
-        throw PatchRefused(cursor.offset(), std::to_string(cursor.left()) +
-                                                " bytes follow the \"EOF\" marker, where only a 3-byte truncation "
+        throw PatchRefused(cursor.offset(), CountText(cursor.left(), "byte follows", "bytes follow") +
+                                                " the \"EOF\" marker, where only a 3-byte truncation "
                                                 "size may stand");
     }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "CountText.h"
 #include "IpsPatch.h"
 #include "PatchErrors.h"
 #include "PatchWriting.h"
@@ -33,8 +34,8 @@ public:
 
     std::vector<std::uint8_t> write() {
         if (target_.size() < source_.size())
-            throw PatchNotWritable("IPS cannot make a file shorter (the result has " + std::to_string(target_.size()) +
-                                   " bytes, the original " + std::to_string(source_.size()) + "); write BPS instead");
+            throw PatchNotWritable("IPS cannot make a file shorter (the result has " + BytesText(target_.size()) +
+                                   ", the original " + std::to_string(source_.size()) + "); write BPS instead");
         const std::size_t size = target_.size();
         for (std::size_t at = 0; at < size;) {
             if (!changed(at)) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CountText.h"
 #include "PatchErrors.h"
 
 namespace kestrel::patch {
@@ -10,8 +11,8 @@ PatchCursor::PatchCursor(std::span<const std::uint8_t> patch, std::size_t end) :
 
 void PatchCursor::need(std::size_t count, const char* what) const {
     if (count > left())
-        throw PatchRefused(offset_, std::string("the patch ends inside ") + what + " (" + std::to_string(count) +
-                                        " bytes wanted, " + std::to_string(left()) + " left)");
+        throw PatchRefused(offset_, std::string("the patch ends inside ") + what + " (" + BytesText(count) +
+                                        " wanted, " + std::to_string(left()) + " left)");
 }
 
 std::uint8_t PatchCursor::byte(const char* what) {

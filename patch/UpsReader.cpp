@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "CountText.h"
 #include "Crc32.h"
 #include "ImageMemory.h"
 #include "PatchCursor.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr std::uint8_t Magic[] = {'U', 'P', 'S', '1'};
 constexpr std::size_t FooterSize = 12;
 
-std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
-
 // The hunks from the cursor to its end. Every XOR byte but a hunk's closing
 // 0 lies inside the larger of the two files; with a target, the bytes are
 // XORed onto it (those past its end dropped).
@@ -27,15 +26,15 @@ void RunHunks(PatchCursor& cursor, std::uint64_t largerSize, std::span<const std
         const std::size_t hunkAt = cursor.offset();
         const std::uint64_t skip = cursor.number("a hunk's distance");
         if (skip >= largerSize - std::min(at, largerSize))
-            throw PatchRefused(hunkAt, "a hunk starts " + Bytes(skip) + " after file byte " + std::to_string(at) +
-                                           ", past the end of both files (" + Bytes(largerSize) + ")");
+            throw PatchRefused(hunkAt, "a hunk starts " + BytesText(skip) + " after file byte " + std::to_string(at) +
+                                           ", past the end of both files (" + BytesText(largerSize) + ")");
         at += skip;
         for (;;) {
             const std::size_t byteAt = cursor.offset();
             const std::uint8_t mask = cursor.byte("a hunk's XOR bytes");
             if (mask != 0 && at >= largerSize)
                 throw PatchRefused(byteAt, "a hunk's XOR byte falls on file byte " + std::to_string(at) +
-                                               ", past the end of both files (" + Bytes(largerSize) + ")");
+                                               ", past the end of both files (" + BytesText(largerSize) + ")");
             if (at < target.size()) target[at] = static_cast<std::uint8_t>((at < source.size() ? source[at] : 0) ^ mask);
             ++at;
             if (mask == 0) break;
@@ -77,17 +76,17 @@ AppliedPatch ApplyUpsPatch(std::span<const std::uint8_t> patch, std::span<const 
     const bool forward = source.size() == beforeSize && sourceCrc == beforeCrc;
     const bool undone = !forward && source.size() == afterSize && sourceCrc == afterCrc;
     if (!forward && !undone)
-        throw PatchRefused(footer, "the patch is for a file of " + Bytes(beforeSize) + " whose CRC32 is " +
-                                       Crc32Text(beforeCrc) + " (or, to undo it, " + Bytes(afterSize) + " with CRC32 " +
-                                       Crc32Text(afterCrc) + "), and this one has " + Bytes(source.size()) +
+        throw PatchRefused(footer, "the patch is for a file of " + BytesText(beforeSize) + " whose CRC32 is " +
+                                       Crc32Text(beforeCrc) + " (or, to undo it, " + BytesText(afterSize) + " with CRC32 " +
+                                       Crc32Text(afterCrc) + "), and this one has " + BytesText(source.size()) +
                                        " with CRC32 " + Crc32Text(sourceCrc));
     const std::uint64_t targetSize = undone ? beforeSize : afterSize;
     const std::uint32_t targetCrc = undone ? beforeCrc : afterCrc;
     AppliedPatch applied;
     if (undone) applied.notes.push_back("the file is the patch's result; the patch was undone");
     if (targetSize > largestTarget)
-        throw PatchRefused(sizesAt, "the result would have " + Bytes(targetSize) + ", more than the " +
-                                        Bytes(largestTarget) + " an image may have");
+        throw PatchRefused(sizesAt, "the result would have " + BytesText(targetSize) + ", more than the " +
+                                        BytesText(largestTarget) + " an image may have");
 
     ReserveImageRoom(applied.image, targetSize);
     applied.image.resize(targetSize);

@@ -201,6 +201,30 @@ TEST_F(BatchCampaign, AReportFileGetsOneHeaderAndALaterCampaignAppendsItsLines) 
     EXPECT_EQ(lines[3].rfind("seed\t", 0), std::string::npos) << "one header only";
 }
 
+TEST_F(BatchCampaign, AVariantNamedLikeAnOptionReachesTheTargetAsAFile) {
+    // cat takes a bare "-x-1.bin" for its options and fails.
+    std::vector<std::string> arguments = random;
+    arguments.insert(arguments.end(), {"--count", "2", "--seed", "1", "-o", "-x-%n.bin", "--exec", "cat %f", "--keep", "all"});
+    const auto outcome = RunScript(dir, BatchCommand(arguments));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const auto rows = Rows(outcome.out);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& [seed, row] : rows) {
+        EXPECT_EQ(row[1], "-x-" + seed + ".bin") << "the report names the file as OUTPUT does";
+        EXPECT_EQ(row[3], "0") << row[1];
+        EXPECT_TRUE(fs::exists(dir.file(row[1])));
+    }
+    EXPECT_NE(outcome.err.find("2 variants, 0 failed"), std::string::npos) << outcome.err;
+}
+
+TEST_F(BatchCampaign, OneVariantIsToldAsOne) {
+    std::vector<std::string> arguments = random;
+    arguments.insert(arguments.end(), {"--seed", "4:4", "-o", "v-%n.bin"});
+    const auto outcome = RunScript(dir, BatchCommand(arguments));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "kestrel-batch: 1 variant, 0 failed\n");
+}
+
 TEST_F(BatchCampaign, ATargetThatCannotRunIsRefusedBeforeAnyVariant) {
     std::vector<std::string> arguments = random;
     arguments.insert(arguments.end(), {"--count", "3", "-o", "v-%n.bin", "--exec", "no-such-program-here %f"});

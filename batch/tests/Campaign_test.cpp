@@ -22,6 +22,32 @@ TEST(Campaign, VariantNamesTakeTheNumberTheSeedAndALiteralPercent) {
     for (const auto& c : cases) EXPECT_EQ(VariantName(c.pattern, 3, 1002), c.name) << c.pattern;
 }
 
+TEST(Campaign, OnlyANumberOrASeedMakesTheNamesDiffer) {
+    const struct {
+        const char* pattern;
+        bool differ;
+    } cases[] = {
+        {"v-%n.bin", true}, {"%s", true},        {"dir-%n/v.bin", true}, {"100%%-%s", true}, {"%%%n", true},
+        {"v-%%n.bin", false}, {"%%s", false}, {"v.bin", false},      {"v-%x-%", false}, {"%", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NamesEachVariant(c.pattern), c.differ) << c.pattern;
+        // What the names are is the judge.
+        EXPECT_EQ(VariantName(c.pattern, 1, 7) != VariantName(c.pattern, 2, 8), c.differ) << c.pattern;
+    }
+}
+
+TEST(Campaign, ATargetNeverTakesAVariantForAnOption) {
+    const struct {
+        const char* variant;
+        const char* given;
+    } cases[] = {
+        {"-x-1.bin", "./-x-1.bin"}, {"--help", "./--help"},        {"-", "./-"},
+        {"v-1.bin", "v-1.bin"},     {"/tmp/-x-1.bin", "/tmp/-x-1.bin"}, {"dir/-x.bin", "dir/-x.bin"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TargetPath(c.variant), c.given) << c.variant;
+}
+
 TEST(Campaign, SeedsComeFromTheCountOrTheRange) {
     const struct {
         const char* name;
@@ -32,6 +58,7 @@ TEST(Campaign, SeedsComeFromTheCountOrTheRange) {
         {"count from the drawn seed", std::nullopt, std::nullopt, 5, 99, 5},
         {"a range", 10, 12, std::nullopt, 10, 3},
         {"a range of one", 4, 4, std::nullopt, 4, 1},
+        {"a range to the largest seed", ~std::uint64_t{0} - 2, ~std::uint64_t{0}, std::nullopt, ~std::uint64_t{0} - 2, 3},
     };
     for (const auto& c : cases) {
         const CampaignSeeds seeds = SeedsOf(c.seed, c.seedLast, c.count, 99);

@@ -73,6 +73,15 @@ TEST(ChangeMerge, ImagesOfAnotherSizeAreRefused) {
     const std::vector<std::span<const std::uint8_t>> changed{same, longer};
     EXPECT_THROW(MergeConflicts(base, changed), Failure);
     EXPECT_THROW(MergedImage(base, changed, MergeRule::FirstWins), Failure);
+    // The refusal tells both sizes, a single byte as one.
+    const std::vector<std::uint8_t> one = Bytes("a");
+    const std::vector<std::span<const std::uint8_t>> shorter{one};
+    try {
+        MergeConflicts(base, shorter);
+        ADD_FAILURE() << "merged";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.description(), "a corruption of 1 byte cannot be merged into a file of 8 bytes");
+    }
 }
 
 }  // namespace

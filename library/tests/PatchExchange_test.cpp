@@ -75,6 +75,7 @@ TEST(ImportSizeRefusal, GivesBothSizesOnlyWhenTheyDiffer) {
     EXPECT_EQ(ImportSizeRefusal(32, 32), "");
     EXPECT_EQ(ImportSizeRefusal(33, 32), "Not imported: it makes a file of 33 bytes, and the working file has 32.");
     EXPECT_EQ(ImportSizeRefusal(0, 32), "Not imported: it makes a file of 0 bytes, and the working file has 32.");
+    EXPECT_EQ(ImportSizeRefusal(1, 32), "Not imported: it makes a file of 1 byte, and the working file has 32.");
 }
 
 }  // namespace

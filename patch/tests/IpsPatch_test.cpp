@@ -89,6 +89,13 @@ TEST(IpsPatch, ShorteningIsRefused) {
         EXPECT_STREQ(refusal.what(),
                      "IPS cannot make a file shorter (the result has 2 bytes, the original 4); write BPS instead");
     }
+    try {
+        WriteIpsPatch(Text("abcd"), Text("a"));
+        FAIL() << "written";
+    } catch (const PatchNotWritable& refusal) {
+        EXPECT_STREQ(refusal.what(),
+                     "IPS cannot make a file shorter (the result has 1 byte, the original 4); write BPS instead");
+    }
 }
 
 // A record whose offset is 454F46 would read as "EOF": it starts a byte
