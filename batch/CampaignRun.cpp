@@ -330,7 +330,11 @@ void Campaign::childEnded(Slot& slot, int status) {
         slot.deadline = slot.started + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(options_.timeout));
         slot.pid = StartTarget(target_(slot.outcome.output), childMask_, *guard_);
-        if (slot.pid < 0) throw FileError("cannot start the target: " + Errno());
+        if (slot.pid < 0) {
+            const std::string why = Errno();
+            ::unlink(slot.outcome.output.c_str());
+            throw FileError("cannot start the target: " + why);
+        }
         slot.step = Slot::Step::Playing;
         slot.outcome.played = true;
         return;
