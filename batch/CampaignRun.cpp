@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "BatchRun.h"
 #include "Campaign.h"
 #include "CountText.h"
+#include "EndingSignals.h"
 #include "Failure.h"
 #include "ImageFiles.h"
 #include "ImageSha256.h"
@@ -27,6 +29,7 @@
 #include "PathClashes.h"
 #include "PatternRun.h"
 #include "StaleTemporaries.h"
+#include "TargetGuard.h"
 #include "WholeAppend.h"
 #include "WorkingCopy.h"
 
@@ -67,12 +70,23 @@ public:
         }
         CheckOutput(options.input, options.report, false, "REPORT");
         path_ = options.report;
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
+        constexpr int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
+        fd_ = ::open(path_.c_str(), flags | O_CREAT | O_EXCL, 0644);
+        const bool created = fd_ >= 0;
+        if (!created && errno == EEXIST) fd_ = ::open(path_.c_str(), flags);
         struct stat status {};
         if (fd_ < 0 || ::fstat(fd_, &status) != 0) throw Refused(Errno());
         if (!S_ISREG(status.st_mode)) throw Refused("not a regular file");
-        // A report that has lines already takes the new ones after them.
-        if (status.st_size == 0) append(ReportHeader);
+        // A report that has lines already takes the new ones after them. One
+        // made now whose header cannot be written goes again, not left empty.
+        if (status.st_size == 0) {
+            try {
+                append(ReportHeader);
+            } catch (const FileError&) {
+                if (created) ::unlink(path_.c_str());
+                throw;
+            }
+        }
     }
     ~ReportFile() {
         if (fd_ >= 0) ::close(fd_);
@@ -104,25 +118,30 @@ private:
     int fd_ = -1;
 };
 
-// A variant file, replaced whole through a temporary file but not flushed:
-// its report line can make it again.
-void WriteVariant(const std::string& path, const std::uint8_t* bytes, std::int64_t size) {
-    const std::string temporary = TemporaryNameFor(path);
+std::string CannotWriteVariant(const std::string& path, const std::string& why) {
+    return "cannot write OUTPUT \"" + path + "\": " + why;
+}
+
+// A variant file, written whole to its temporary file but not flushed: its
+// report line can make it again. The campaign renames it once the child
+// that wrote it has ended well, so that a variant stopped half-way never
+// takes the place of a file of that name.
+void WriteVariant(const std::string& temporary, const std::string& path, const std::uint8_t* bytes,
+                  std::int64_t size) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     bool written = fd >= 0 && WriteAll(fd, reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
     const std::string why = Errno();
     if (fd >= 0) written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string failure = written ? Errno() : why;
-        ::unlink(temporary.c_str());
-        throw FileError("cannot write OUTPUT \"" + path + "\": " + failure);
+    if (!written) {
+        if (fd >= 0) ::unlink(temporary.c_str());
+        throw FileError(CannotWriteVariant(path, why));
     }
 }
 
 // In the child: makes one variant and tells the parent its SHA-256 and the
 // command that makes it again, or why it could not be made.
 [[noreturn]] void MakeVariant(const BatchOptions& options, LoadedInput& input, std::uint64_t seed,
-                              const std::string& path, int toParent) {
+                              const std::string& path, const std::string& temporary, int toParent) {
     std::string message;
     int status = 0;
     try {
@@ -136,7 +155,7 @@ void WriteVariant(const std::string& path, const std::uint8_t* bytes, std::int64
         WorkingCopy work(input);
         RunBatch(variant, prepared, input.data(), work, input.size());
         const WorkingCopy::Result result = work.finish();
-        WriteVariant(path, result.bytes, input.size());
+        WriteVariant(temporary, path, result.bytes, input.size());
         message = ImageSha256(result.bytes, static_cast<std::size_t>(input.size())) + "\t" +
                   RunCommandText(variant, prepared, input.size());
     } catch (const Failure& failure) {
@@ -150,16 +169,28 @@ void WriteVariant(const std::string& path, const std::uint8_t* bytes, std::int64
     ::_exit(status);
 }
 
-// Starts the target on a variant in a process group of its own, its
-// standard streams on /dev/null. A program that cannot be started ends as
-// a shell's "command not found" does, with 127.
-pid_t StartTarget(const std::vector<std::string>& words, const sigset_t& childMask) {
+// In a child, first thing: it is killed when the campaign dies, however it
+// dies. Should the campaign be gone already, the child goes at once.
+void DieWithCampaign(pid_t campaign) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != campaign) ::_exit(127);
+}
+
+// Starts the target on a variant in a process group of its own, which the
+// guard lists before the target runs, its standard streams on /dev/null and
+// its signals as the campaign found them. A program that cannot be started
+// ends as a shell's "command not found" does, with 127.
+pid_t StartTarget(const std::vector<std::string>& words, const sigset_t& childMask, const TargetGuard& guard) {
     std::vector<char*> argv;
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
+    const pid_t campaign = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        DieWithCampaign(campaign);
         ::setpgid(0, 0);
+        guard.listThisGroup();
+        RestoreFileSizeSignal();
         ::sigprocmask(SIG_SETMASK, &childMask, nullptr);
         const int nothing = ::open("/dev/null", O_RDWR);
         for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(nothing, stream);
@@ -195,6 +226,7 @@ struct Slot {
     enum class Step { Idle, Making, Playing } step = Step::Idle;
     pid_t pid = 0;
     int fromChild = -1;
+    std::string temporary;  // the variant's file until its child has ended well
     std::string said;  // what the making child wrote so far
     VariantOutcome outcome;
     Clock::time_point started;
@@ -206,6 +238,7 @@ public:
     Campaign(const BatchOptions& options, const TargetWords& target, LoadedInput& input, const CampaignSeeds& seeds)
         : options_(options), target_(target), input_(input), seeds_(seeds), report_(options),
           showProgress_(::isatty(STDERR_FILENO) == 1) {
+        if (target_) guard_.emplace();
         unsigned jobs = options.jobs;
         if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
         slots_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(jobs, seeds.count)));
@@ -228,6 +261,7 @@ private:
     LoadedInput& input_;
     CampaignSeeds seeds_;
     ReportFile report_;
+    std::optional<TargetGuard> guard_;  // with a target only
     bool showProgress_;
     std::vector<Slot> slots_;
     std::uint64_t next_ = 0;
@@ -244,15 +278,21 @@ void Campaign::startMaking(Slot& slot) {
     slot.outcome.seed = seeds_.first + number;
     slot.outcome.output = VariantName(options_.output, number + 1, slot.outcome.seed);
     slot.said.clear();
+    // Named after the campaign: should it be killed outright, a later run
+    // finds the file's writer gone and removes it.
+    slot.temporary = TemporaryNameFor(slot.outcome.output);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw FileError("cannot start a variant: " + Errno());
     std::fflush(nullptr);
+    const pid_t campaign = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        DieWithCampaign(campaign);
         ::setpgid(0, 0);
         ::close(fds[0]);
+        if (guard_) guard_->leave();
         ::sigprocmask(SIG_SETMASK, &childMask_, nullptr);
-        MakeVariant(options_, input_, slot.outcome.seed, slot.outcome.output, fds[1]);
+        MakeVariant(options_, input_, slot.outcome.seed, slot.outcome.output, slot.temporary, fds[1]);
     }
     ::close(fds[1]);
     if (pid < 0) {
@@ -274,8 +314,13 @@ void Campaign::childEnded(Slot& slot, int status) {
         slot.step = Slot::Step::Idle;
         const std::size_t tab = slot.said.find('\t');
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || tab == std::string::npos) {
-            RemoveTemporariesOf(FolderOf(slot.outcome.output), slot.pid);
+            ::unlink(slot.temporary.c_str());
             throw FileError(slot.said.empty() ? "a variant's process ended unexpectedly" : slot.said);
+        }
+        if (::rename(slot.temporary.c_str(), slot.outcome.output.c_str()) != 0) {
+            const std::string why = Errno();
+            ::unlink(slot.temporary.c_str());
+            throw FileError(CannotWriteVariant(slot.outcome.output, why));
         }
         slot.outcome.sha256 = slot.said.substr(0, tab);
         slot.outcome.command = slot.said.substr(tab + 1);
@@ -286,14 +331,19 @@ void Campaign::childEnded(Slot& slot, int status) {
         slot.started = Clock::now();
         slot.deadline = slot.started + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(options_.timeout));
-        slot.pid = StartTarget(target_(slot.outcome.output), childMask_);
-        if (slot.pid < 0) throw FileError("cannot start the target: " + Errno());
+        slot.pid = StartTarget(target_(slot.outcome.output), childMask_, *guard_);
+        if (slot.pid < 0) {
+            const std::string why = Errno();
+            ::unlink(slot.outcome.output.c_str());
+            throw FileError("cannot start the target: " + why);
+        }
         slot.step = Slot::Step::Playing;
         slot.outcome.played = true;
         return;
     }
     // The target ended; whatever it left running in its group goes with it.
     ::kill(-slot.pid, SIGKILL);
+    guard_->unlist(slot.pid);
     slot.outcome.seconds = std::chrono::duration<double>(Clock::now() - slot.started).count();
     if (!slot.outcome.timedOut) {
         if (WIFEXITED(status)) slot.outcome.exitStatus = WEXITSTATUS(status);
@@ -325,8 +375,9 @@ void Campaign::showProgress(bool last) {
     std::fflush(stderr);
 }
 
-// Ends every variant under way: its process group is killed, and its
-// temporary or finished but unreported file removed.
+// Ends every variant under way: its process group is killed, and the file
+// it wrote, its temporary one or a played but unreported variant, removed.
+// A file of the variant's name the campaign has not replaced yet stays.
 void Campaign::stopAll() {
     for (Slot& slot : slots_) {
         if (slot.step == Slot::Step::Idle) continue;
@@ -334,18 +385,24 @@ void Campaign::stopAll() {
         ::waitpid(slot.pid, nullptr, 0);
         if (slot.fromChild >= 0) ::close(slot.fromChild);
         slot.fromChild = -1;
-        if (slot.step == Slot::Step::Making) RemoveTemporariesOf(FolderOf(slot.outcome.output), slot.pid);
-        ::unlink(slot.outcome.output.c_str());
+        if (slot.step == Slot::Step::Making) {
+            ::unlink(slot.temporary.c_str());
+        } else {
+            guard_->unlist(slot.pid);
+            ::unlink(slot.outcome.output.c_str());
+        }
         slot.step = Slot::Step::Idle;
     }
 }
 
 int Campaign::run() {
-    // The children and the stop signals are waited for, not handled: they
+    // The children and the ending signals are waited for, not handled: they
     // stay blocked, and the children start with the mask this process had.
-    sigset_t waited;
-    sigemptyset(&waited);
-    for (int signal : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&waited, signal);
+    // A signal the campaign was started ignoring is left out: blocked, it
+    // would be kept for the wait instead of thrown away.
+    const sigset_t stops = HeededEndingSignals();
+    sigset_t waited = stops;
+    sigaddset(&waited, SIGCHLD);
     ::sigprocmask(SIG_BLOCK, &waited, &childMask_);
     int stoppedBy = 0;
     try {
@@ -363,7 +420,7 @@ int Campaign::run() {
             const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
             const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
             const int signal = ::sigtimedwait(&waited, nullptr, &timeout);
-            if (signal == SIGINT || signal == SIGTERM || signal == SIGHUP) {
+            if (signal > 0 && sigismember(&stops, signal) == 1) {
                 stoppedBy = signal;
                 break;
             }

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <new>
 #include <stop_token>
 
@@ -15,6 +16,7 @@
 
 #include "BatchOptions.h"
 #include "DurableFile.h"
+#include "EndingSignals.h"
 #include "FileDescriptions.h"
 #include "FileTransfer.h"
 #include "StaleTemporaries.h"
@@ -28,22 +30,45 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// The temporary file being written, removed if the run is stopped by a signal.
-char pendingTemporary[4096] = {};
+// The temporary files being written, each removed if the run is stopped by
+// a signal: OUTPUT's and the patch's are open at once. Only the main thread
+// takes and frees a place; the handler, on whichever thread it runs, reads
+// a name only while its place says it is whole.
+struct PendingTemporary {
+    std::atomic<bool> named{false};
+    char path[4096] = {};
+};
+PendingTemporary pendingTemporaries[4];
+
+// The place now holding path, or -1 (a name too long, or no place free:
+// then only a signal leaves it behind, for a later run to remove).
+int HoldPending(const std::string& path) {
+    if (path.size() >= sizeof PendingTemporary::path) return -1;
+    for (int place = 0; place < static_cast<int>(std::size(pendingTemporaries)); ++place) {
+        PendingTemporary& pending = pendingTemporaries[place];
+        if (pending.named.load(std::memory_order_acquire)) continue;
+        std::memcpy(pending.path, path.c_str(), path.size() + 1);
+        pending.named.store(true, std::memory_order_release);
+        return place;
+    }
+    return -1;
+}
+
+void ReleasePending(int& place) {
+    if (place >= 0) pendingTemporaries[place].named.store(false, std::memory_order_release);
+    place = -1;
+}
 
 extern "C" void StopRun(int signal) {
-    if (pendingTemporary[0] != '\0') ::unlink(pendingTemporary);
+    for (PendingTemporary& pending : pendingTemporaries)
+        if (pending.named.load(std::memory_order_acquire)) ::unlink(pending.path);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-// The signals whose default action ends the process without a core dump.
-// Under nohup or a shell's trap '' a signal is ignored, and stays so.
 void CatchStops() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
-        struct sigaction present {};
-        if (::sigaction(signal, nullptr, &present) == 0 && present.sa_handler != SIG_IGN) std::signal(signal, StopRun);
-    }
+    for (int signal : EndingSignals)
+        if (!IsIgnored(signal)) std::signal(signal, StopRun);
 }
 
 // A file that holds fewer bytes than it did when it was opened.
@@ -228,12 +253,12 @@ ReplacedOutput::ReplacedOutput(const std::string& output, const char* role) : ou
     // Set-user-ID and set-group-ID bits are dropped: a changed image is not
     // the program someone made privileged.
     const mode_t mode = replacing ? existing.st_mode & 07777 & ~mode_t{S_ISUID | S_ISGID} : 0666;
-    if (temporary_.size() < sizeof pendingTemporary)
-        std::memcpy(pendingTemporary, temporary_.c_str(), temporary_.size() + 1);
+    pending_ = HoldPending(temporary_);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd_ < 0) {
-        pendingTemporary[0] = '\0';
-        throw FileError(cannot + std::strerror(errno));
+        const int code = errno;
+        ReleasePending(pending_);
+        throw FileError(cannot + std::strerror(code));
     }
     if (replacing) {
         // Ownership first: a change of owner clears the set-id bits.
@@ -328,7 +353,7 @@ ReplacedOutput::~ReplacedOutput() {
     }
     if (fd_ >= 0) ::close(fd_);
     if (!committed_) ::unlink(temporary_.c_str());
-    pendingTemporary[0] = '\0';
+    ReleasePending(pending_);
 }
 
 void ReplacedOutput::write(const std::uint8_t* bytes, std::int64_t count) {
@@ -340,8 +365,9 @@ void ReplacedOutput::write(const std::uint8_t* bytes, std::int64_t count) {
     }
 }
 
-void ReplacedOutput::commit() {
+void ReplacedOutput::flush() {
     if (copier_.joinable()) copier_.join();  // never close the file under the copy
+    if (flushed_) return;
     const std::string cannot = "cannot write " + role_ + " " + Quoted(output_) + ": ";
     const int fd = fd_;
     fd_ = -1;
@@ -351,6 +377,12 @@ void ReplacedOutput::commit() {
         throw FileError(cannot + std::strerror(code));
     }
     if (::close(fd) != 0) throw FileError(cannot + std::strerror(errno));
+    flushed_ = true;
+}
+
+void ReplacedOutput::commit() {
+    flush();
+    const std::string cannot = "cannot write " + role_ + " " + Quoted(output_) + ": ";
     // Checked again at the last moment: whatever stands there now is
     // replaced only if it is a regular file.
     struct stat standing {};
@@ -358,7 +390,7 @@ void ReplacedOutput::commit() {
         throw FileError(cannot + "it is " + KindOf(standing.st_mode) + " now, not a regular file");
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw FileError(cannot + std::strerror(errno));
     committed_ = true;
-    pendingTemporary[0] = '\0';
+    ReleasePending(pending_);
     SyncFolderOf(target_);
 }
 

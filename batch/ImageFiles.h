@@ -87,8 +87,9 @@ class ReplacedOutput {
 public:
     // A new temporary file beside OUTPUT, after the leftovers of killed runs
     // there are gone. From here on, a signal that ends the process (INT,
-    // TERM, HUP, PIPE, ALRM, USR1, USR2) removes the temporary file first;
-    // one the process was started ignoring stays ignored.
+    // TERM, HUP, PIPE, ALRM, USR1, USR2) first removes every temporary file
+    // still open, this one among them; one the process was started ignoring
+    // stays ignored.
     explicit ReplacedOutput(const std::string& output, const char* role = "OUTPUT");
     // Not committed: the temporary file goes, OUTPUT stays as it was.
     ~ReplacedOutput();
@@ -107,6 +108,10 @@ public:
     void fill(const std::uint8_t* work, const std::vector<ByteSpan>& changed);
     // Instead of a copy and fill: the whole file, count bytes, at once.
     void write(const std::uint8_t* bytes, std::int64_t count);
+    // Flushes the finished file to the disk. Files replaced together are
+    // each flushed before any is committed: one that cannot be written then
+    // leaves every old file as it was.
+    void flush();
     // Puts the finished file, flushed to the disk, in OUTPUT's place and
     // flushes the folder.
     void commit();
@@ -117,6 +122,8 @@ private:
     std::string target_;
     std::string temporary_;
     int fd_ = -1;
+    int pending_ = -1;  // its place among the files a stopping signal removes
+    bool flushed_ = false;
     bool committed_ = false;
     std::int64_t size_ = 0;
     std::string inputName_;

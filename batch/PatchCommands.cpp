@@ -124,8 +124,13 @@ void RunPatch::write(const WorkingCopy::Result& result, const std::string& comma
         std::copy(result.bytes + inFile.first, result.bytes + inFile.first + Length(inFile),
                   changed.begin() + inFile.first);
     }
-    WriteFile(path_, "PATCH", PatchBytes(bps_, original_, changed, command, path_));
+    const std::vector<std::uint8_t> bytes = PatchBytes(bps_, original_, changed, command, path_);
+    file_.emplace(path_, "PATCH");
+    file_->write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    file_->flush();
 }
+
+void RunPatch::commit() { file_->commit(); }
 
 std::string RunCommandText(const BatchOptions& options, const PreparedBatch& prepared, std::int32_t imageSize) {
     RunRecipe recipe;

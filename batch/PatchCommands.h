@@ -5,6 +5,7 @@
 // is, whole or not at all, and a patch that cannot be read or written is
 // one line and exit status 2, with nothing written.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,18 @@ public:
 
     // Makes the patch from the run's result (addressed like INPUT, changed
     // in the spans given), with the run's own command in a BPS patch's
-    // metadata, and writes it. Throws FileError when it cannot.
+    // metadata, and writes it to its temporary file, flushed to the disk.
+    // Throws FileError when it cannot.
     void write(const WorkingCopy::Result& result, const std::string& command);
+    // Once OUTPUT is whole too: the written patch replaces FILE. Until then
+    // FILE stays as it was, and a run stopped before leaves it so.
+    void commit();
 
 private:
     std::string path_;
     bool bps_ = false;
     std::vector<std::uint8_t> original_;
+    std::optional<ReplacedOutput> file_;
 };
 
 // The kestrel-batch command that makes the run again: its options as the

@@ -59,39 +59,22 @@ std::string TemporaryNameFor(const std::string& target) {
         .string();
 }
 
-namespace {
-
-// Removes the regular files of folder whose names are ours and whose
-// writer, and the file's age, pass the test.
-template <typename Test>
-void RemoveTemporaries(const std::string& folder, Test removable) noexcept {
+void RemoveStaleTemporaries(const std::string& folder) noexcept {
+    const std::time_t now = std::time(nullptr);
     try {
         std::error_code error;
         for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
              entry.increment(error)) {
             const pid_t pid = WriterOf(entry->path().filename().native());
-            if (pid == 0) continue;
+            if (pid == 0 || pid == ::getpid()) continue;
             struct stat status {};
             const std::string path = entry->path().string();
             if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-            if (removable(pid, status)) ::unlink(path.c_str());
+            if (now - status.st_mtime > StaleAfterSeconds && IsGone(pid)) ::unlink(path.c_str());
         }
     } catch (...) {
         // A folder that cannot be listed keeps what it holds.
     }
-}
-
-}  // namespace
-
-void RemoveStaleTemporaries(const std::string& folder) noexcept {
-    const std::time_t now = std::time(nullptr);
-    RemoveTemporaries(folder, [now](pid_t pid, const struct stat& status) {
-        return pid != ::getpid() && now - status.st_mtime > StaleAfterSeconds && IsGone(pid);
-    });
-}
-
-void RemoveTemporariesOf(const std::string& folder, pid_t pid) noexcept {
-    RemoveTemporaries(folder, [pid](pid_t writer, const struct stat&) { return writer == pid; });
 }
 
 }  // namespace kestrel::batch

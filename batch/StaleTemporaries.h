@@ -17,8 +17,4 @@ std::string TemporaryNameFor(const std::string& target);
 // cannot look at or remove is left alone.
 void RemoveStaleTemporaries(const std::string& folder) noexcept;
 
-// Removes, from folder, the temporary files of the process pid, which the
-// caller has ended itself.
-void RemoveTemporariesOf(const std::string& folder, pid_t pid) noexcept;
-
 }  // namespace kestrel::batch

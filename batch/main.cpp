@@ -14,6 +14,7 @@
 #include "BatchRun.h"
 #include "Campaign.h"
 #include "CampaignRun.h"
+#include "EndingSignals.h"
 #include "Failure.h"
 #include "ImageFiles.h"
 #include "PatchCommands.h"
@@ -91,13 +92,17 @@ int Run(const std::vector<std::string>& arguments) {
     WorkingCopy work(input);
     BatchReport report = RunBatch(options, prepared, input.data(), work, input.size());
     const WorkingCopy::Result result = work.finish();
+    // The patch and OUTPUT are each written whole before either replaces
+    // its old file: when one of them cannot be, both old files stay.
     if (patch) patch->write(result, RunCommandText(options, prepared, input.size()));
     if (file) {
         file->fill(result.bytes, result.changed);
-        file->commit();
+        file->flush();
     } else {
         WriteToStandardOutput(input, result.bytes, result.changed);
     }
+    if (patch) patch->commit();
+    if (file) file->commit();
 
     // Without it, a run from the clock's seed could not be made again.
     if (prepared.seedFromClock) Say("seed " + std::to_string(prepared.seed));
@@ -114,6 +119,9 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit then fails a write, which is reported, instead of
+    // ending the program with a temporary file left behind.
+    kestrel::batch::IgnoreFileSizeSignal();
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const kestrel::batch::UsageError& error) {

@@ -188,6 +188,35 @@ TEST_F(BatchCampaign, AnInterruptionLeavesAWholeReportAndNoTemporaries) {
     }
 }
 
+// Variant 1 cannot be written (a folder has its name) and stops the
+// campaign at once, while variant 2, of a larger image, is still being
+// made: the older file named as variant 2, which the campaign never
+// replaced, stays as it was.
+TEST_F(BatchCampaign, AStoppedCampaignRemovesOnlyTheFilesItWrote) {
+    Bytes image(8 << 20);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    writeBytes(dir.file("big.bin"), image);
+    fs::create_directory(dir.file("v-1.bin"));
+    const Bytes old = Text("an earlier campaign's failure");
+    writeBytes(dir.file("v-2.bin"), old);
+    const auto outcome = RunScript(dir, BatchCommand({"big.bin", "--pattern", "random", "--seed", "1", "--count", "2",
+                                                      "-o", "v-%n.bin", "--jobs", "2", "--report", "report.tsv"}));
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "kestrel-batch: cannot write OUTPUT \"v-1.bin\": it is a folder, not a "
+                           "regular file\n");
+    const auto rows = Rows(TextOf(dir.file("report.tsv")));
+    // Should variant 2 have been done before the failure was seen, it is
+    // the campaign's own, reported.
+    if (rows.empty()) {
+        EXPECT_EQ(readBytes(dir.file("v-2.bin")), old);
+    } else {
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows.begin()->second[2], Sha256Of(readBytes(dir.file("v-2.bin"))));
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".kestrel-"), std::string::npos) << entry.path();
+}
+
 TEST_F(BatchCampaign, AReportFileGetsOneHeaderAndALaterCampaignAppendsItsLines) {
     std::vector<std::string> arguments = random;
     arguments.insert(arguments.end(), {"--count", "2", "-o", "v-%n.bin", "--report", "report.tsv"});

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -62,6 +63,38 @@ TEST(StopSignals, EveryEndingSignalRemovesTheTemporaryFile) {
         } else {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
         }
+        EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{});
+    }
+}
+
+// A run with --patch has OUTPUT's temporary file and the patch's open at
+// once, or OUTPUT's alone once the patch's is gone: a signal then removes
+// every one still open.
+TEST(StopSignals, EveryOpenTemporaryFileGoesNotOnlyTheLatest) {
+    const struct {
+        const char* name;
+        bool patchStillOpen;
+    } cases[] = {
+        {"OUTPUT's and the patch's open", true},
+        {"OUTPUT's open after the patch's went", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ReplacedOutput output(dir.file("out.bin"));
+            std::optional<ReplacedOutput> patch;
+            patch.emplace(dir.file("run.bps"), "PATCH");
+            if (!c.patchStillOpen) patch.reset();
+            const bool made = NamesIn(dir.path()).size() == (c.patchStillOpen ? 2u : 1u);
+            std::raise(SIGTERM);
+            ::_exit(made ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
         EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{});
     }
 }
