@@ -119,7 +119,6 @@ public:
         const std::string one = VariantName(pattern, 1, 1);
         const std::string two = VariantName(pattern, 2, 2);
         before_ = static_cast<std::size_t>(std::mismatch(one.begin(), one.end(), two.begin(), two.end()).first - one.begin());
-        before_ = std::min(before_, one.size());
         const std::size_t most = std::min(one.size(), two.size()) - before_;
         while (after_ < most && one[one.size() - 1 - after_] == two[two.size() - 1 - after_]) ++after_;
         prefix_ = one.substr(0, before_);
