@@ -9,6 +9,7 @@
 #include "ImageMemory.h"
 #include "PatchCursor.h"
 #include "PatchErrors.h"
+#include "PatchSizes.h"
 
 namespace kestrel::patch {
 
@@ -127,7 +128,11 @@ AppliedPatch ApplyBps(std::span<const std::uint8_t> patch, std::span<const std::
     if (header.targetSize > largestTarget)
         throw PatchRefused(header.targetSizeAt, "the target would have " + Bytes(header.targetSize) + ", more than the " +
                                                     Bytes(largestTarget) + " an image may have");
+    const std::size_t metadataSizeAt = cursor.offset();
     const std::uint64_t metadataSize = cursor.number("the metadata's length");
+    if (metadataSize > LargestBpsMetadata)
+        throw PatchRefused(metadataSizeAt, "the metadata's length (" + Bytes(metadataSize) + ") is more than the " +
+                                               Bytes(LargestBpsMetadata) + " Kestrel reads");
     if (metadataSize > cursor.left())
         throw PatchRefused(cursor.offset(), "the metadata's length (" + Bytes(metadataSize) +
                                                 ") runs past the patch's end");

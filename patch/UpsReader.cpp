@@ -65,6 +65,15 @@ AppliedPatch ApplyUpsPatch(std::span<const std::uint8_t> patch, std::span<const 
     const std::uint64_t afterSize = cursor.number("the size of the file after");
     const std::size_t hunksAt = cursor.offset();
     const std::uint64_t largerSize = std::max(beforeSize, afterSize);
+    // Refused from the header, before a hunk is read: the result has the
+    // size that the source does not (or, for a file of neither size, the
+    // larger, and it is refused anyway).
+    const std::uint64_t claimedSize = source.size() == beforeSize  ? afterSize
+                                      : source.size() == afterSize ? beforeSize
+                                                                   : largerSize;
+    if (claimedSize > largestTarget)
+        throw PatchRefused(sizesAt, "the result would have " + Bytes(claimedSize) + ", more than the " +
+                                        Bytes(largestTarget) + " an image may have");
     RunHunks(cursor, largerSize, {}, {});
 
     const std::uint32_t patchCrc = LittleEndian32(patch, footer + 8);
@@ -85,9 +94,6 @@ AppliedPatch ApplyUpsPatch(std::span<const std::uint8_t> patch, std::span<const 
     const std::uint32_t targetCrc = undone ? beforeCrc : afterCrc;
     AppliedPatch applied;
     if (undone) applied.notes.push_back("the file is the patch's result; the patch was undone");
-    if (targetSize > largestTarget)
-        throw PatchRefused(sizesAt, "the result would have " + Bytes(targetSize) + ", more than the " +
-                                        Bytes(largestTarget) + " an image may have");
 
     ReserveImageRoom(applied.image, targetSize);
     applied.image.resize(targetSize);
