@@ -6,7 +6,10 @@
 
 namespace kestrel {
 
-std::string KindOfFile(mode_t mode) {
+namespace {
+
+// Null for a kind without a name.
+const char* NamedKind(mode_t mode) {
     if (S_ISREG(mode)) return "a regular file";
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a FIFO";
@@ -14,14 +17,21 @@ std::string KindOfFile(mode_t mode) {
     if (S_ISBLK(mode)) return "a block device";
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISLNK(mode)) return "a link";
-    return "not a regular file";
+    return nullptr;
+}
+
+}  // namespace
+
+std::string KindOfFile(mode_t mode) {
+    const char* kind = NamedKind(mode);
+    return kind ? kind : "not a regular file";
 }
 
 Failure NotARegularFile(mode_t mode) {
     if (S_ISDIR(mode)) return Failure::fromErrno(EISDIR);
-    const std::string kind = KindOfFile(mode);
-    if (kind == "not a regular file") return Failure(Failure::FileError, "it is not a regular file");
-    return Failure(Failure::FileError, "it is " + kind + ", not a regular file");
+    const char* kind = NamedKind(mode);
+    return Failure(Failure::FileError, kind ? std::string("it is ") + kind + ", not a regular file"
+                                            : std::string("it is not a regular file"));
 }
 
 }  // namespace kestrel

@@ -66,8 +66,8 @@ AppliedPatch ApplyUpsPatch(std::span<const std::uint8_t> patch, std::span<const 
     const std::size_t hunksAt = cursor.offset();
     const std::uint64_t largerSize = std::max(beforeSize, afterSize);
     // Refused from the header, before a hunk is read: the result has the
-    // size that the source does not (or, for a file of neither size, the
-    // larger, and it is refused anyway).
+    // other of the two sizes (for a source of neither, the larger: such a
+    // source is refused in any case).
     const std::uint64_t claimedSize = source.size() == beforeSize  ? afterSize
                                       : source.size() == afterSize ? beforeSize
                                                                    : largerSize;
