@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "BatchOptions.h"
+#include "FileKind.h"
 
 namespace kestrel::batch {
 
@@ -14,15 +15,6 @@ std::string Named(const char* role, const std::string& path) {
     return std::string(role) + " \"" + path + "\"";
 }
 
-std::string KindOf(mode_t mode) {
-    if (S_ISREG(mode)) return "a regular file";
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISLNK(mode)) return "a link";
-    return "not a regular file";
-}
+std::string KindOf(mode_t mode) { return KindOfFile(mode); }
 
 }  // namespace kestrel::batch

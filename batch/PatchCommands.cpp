@@ -78,6 +78,8 @@ void ApplyPatchFile(const BatchOptions& options) {
     std::vector<std::uint8_t> input = ReadWholeFile(options.input, "INPUT");
     patch::AppliedPatch applied;
     try {
+        // OUTPUT may be as large as an image, and no larger (--help says so):
+        // a larger claim is refused from the patch's header, before any room is taken.
         applied = patch::ApplyPatch(patchBytes, std::move(input), LargestImage);
     } catch (const patch::PatchRefused& refusal) {
         throw FileError("cannot apply " + Named("PATCH", options.apply) + ": " + refusal.what());

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "BatchOptions.h"
+#include "FileDescriptions.h"
 #include "ImageFiles.h"
 
 namespace kestrel::batch {
@@ -48,7 +49,7 @@ std::string TextOfListFile(const std::string& path) {
     const std::string cannot = "--protect cannot read the address file " + Quoted(path) + ": ";
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) throw FileError(cannot + std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) throw FileError(cannot + "it is not a regular file");
+    if (!S_ISREG(status.st_mode)) throw FileError(cannot + "it is " + KindOf(status.st_mode) + ", not a regular file");
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad() || !in.is_open()) throw FileError(cannot + std::strerror(errno));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Failure.h"
+#include "FileKind.h"
 #include "FileTransfer.h"
 
 namespace kestrel {
@@ -37,7 +38,7 @@ void WriteFileDurably(const std::string& path, const std::uint8_t* bytes, std::s
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (existing == ExistingFile::Keep) throw Failure::fromErrno(EEXIST);
-        if (!S_ISREG(st.st_mode)) throw Failure::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        if (!S_ISREG(st.st_mode)) throw NotARegularFile(st.st_mode);
     } else if (errno != ENOENT) {
         throw Failure::fromErrno(errno);
     }

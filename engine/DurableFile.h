@@ -16,7 +16,7 @@ enum class ExistingFile {
 // Throws Failure (the system's words) when the file cannot be written; the
 // temporary file is removed then. Replace refuses a name held by anything but
 // a regular file (a folder, a device, a FIFO, a link), so nothing is ever
-// written through a link or into a device.
+// written through a link or into a device; the refusal names what stands there.
 void WriteFileDurably(const std::string& path, const std::uint8_t* bytes, std::size_t count,
                       ExistingFile existing, unsigned mode = 0644);
 

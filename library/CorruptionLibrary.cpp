@@ -10,6 +10,7 @@
 #include "BpsPatch.h"
 #include "DurableFile.h"
 #include "Failure.h"
+#include "FileKind.h"
 #include "ImageSha256.h"
 #include "RegularFile.h"
 #include "RunLog.h"
@@ -111,7 +112,9 @@ KeptCorruption ReadKeptCorruption(const std::string& recordPath) {
     struct stat st {};
     if (::lstat(corruption.patchPath.c_str(), &st) != 0)
         throw unreadable("its patch \"" + corruption.patchPath + "\" is missing");
-    if (!S_ISREG(st.st_mode)) throw unreadable("its patch \"" + corruption.patchPath + "\" is not a regular file");
+    if (!S_ISREG(st.st_mode))
+        throw unreadable("its patch \"" + corruption.patchPath + "\" is " + KindOfFile(st.st_mode) +
+                         ", not a regular file");
     return corruption;
 }
 

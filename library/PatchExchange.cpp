@@ -1,13 +1,16 @@
-// Where exported patches go and which names they must not take, and the size
-// check of what is imported.
+// Where exported patches go and which names they must not take, and the
+// checks of what is imported.
 #include "PatchExchange.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "CountText.h"
+#include "PatchSizes.h"
+#include "RegularFile.h"
 
 namespace kestrel {
 namespace fs = std::filesystem;
@@ -66,6 +69,33 @@ std::string SizeRefusal(const std::string& refused, std::size_t imageSize, std::
     if (imageSize == workingSize) return {};
     return refused + ": it makes a file of " + BytesText(imageSize) + ", and the working file has " +
            std::to_string(workingSize) + ".";
+}
+
+ImportedPatch ImportPatchFile(const std::string& path, std::span<const std::uint8_t> base) {
+    const std::string cannot = "\"" + path + "\" could not be applied: ";
+    const std::size_t size = base.size();
+    ImportedPatch imported;
+    try {
+        const std::vector<std::uint8_t> patchBytes =
+            ReadRegularFile(path, LastLink::Followed, patch::LargestPatchFor(size, size));
+        if (const std::optional<std::uint64_t> claimed = patch::ClaimedResultSize(patchBytes, size)) {
+            imported.refusal = ImportSizeRefusal(static_cast<std::size_t>(*claimed), size);
+            if (!imported.refusal.empty()) return imported;
+        }
+        // IPS says no size: a record past the working file's end is refused as it is read.
+        imported.image = patch::ApplyPatch(patchBytes, base, size).image;
+    } catch (const FileTooLarge& tooLarge) {
+        imported.refusal = cannot + "it has " + BytesText(tooLarge.size()) + ", more than the " +
+                           std::to_string(tooLarge.mostBytes()) + " a patch for a file of " + BytesText(size) +
+                           " can need.";
+        return imported;
+    } catch (const std::runtime_error& failure) {
+        imported.refusal = cannot + failure.what();
+        return imported;
+    }
+    imported.refusal = ImportSizeRefusal(imported.image.size(), size);
+    if (!imported.refusal.empty()) imported.image.clear();
+    return imported;
 }
 
 }  // namespace kestrel

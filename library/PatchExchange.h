@@ -43,4 +43,18 @@ inline std::string ImportSizeRefusal(std::size_t importedSize, std::size_t worki
     return SizeRefusal("Not imported", importedSize, workingSize);
 }
 
+// What importing a patch file gives: the working file's new content, or the
+// one line that tells why there is none.
+struct ImportedPatch {
+    std::vector<std::uint8_t> image;
+    std::string refusal;  // empty when imported
+};
+
+// The patch file at path applied to base, the working file's original,
+// whose size the result must have. Refused before the patch is applied, and
+// so before room is taken for what it claims: a file larger than any patch
+// for a result of that size can need, unread, and a patch whose header
+// gives a result of another size (ImportSizeRefusal).
+ImportedPatch ImportPatchFile(const std::string& path, std::span<const std::uint8_t> base);
+
 }  // namespace kestrel

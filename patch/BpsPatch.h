@@ -15,14 +15,16 @@ namespace kestrel::patch {
 // The patch that makes target from source: SourceRead where the two agree,
 // TargetRead for changed bytes, and a run of one repeated byte as that byte
 // followed by a TargetCopy of itself. No match finder: a corruption moves
-// nothing.
+// nothing. Refuses (PatchNotWritable) metadata longer than
+// LargestBpsMetadata, which no reader of Kestrel's would take.
 std::vector<std::uint8_t> WriteBpsPatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target,
                                         std::string_view metadata = {});
 
-// source with every action applied. Each action is checked (what it reads
-// lies inside the source or the target already made, what it writes inside
-// the target) and the target's size is the one the actions make, all before
-// the room for the target is taken; then the patch's own CRC32 and the
+// source with every action applied. A target larger than largestTarget and
+// metadata longer than LargestBpsMetadata are refused from the header. Each
+// action is checked (what it reads lies inside the source or the target
+// already made, what it writes inside the target) and the target's size is
+// the one the actions make, all before the room for the target is taken; then the patch's own CRC32 and the
 // source's size and CRC32 (a mismatch names the CRC32 the patch expects),
 // and afterwards the target's. Throws PatchRefused.
 AppliedPatch ApplyBpsPatch(std::span<const std::uint8_t> patch, std::span<const std::uint8_t> source,

@@ -10,6 +10,7 @@
 #include "ImageMemory.h"
 #include "PatchCursor.h"
 #include "PatchErrors.h"
+#include "PatchSizes.h"
 
 namespace kestrel::patch {
 
@@ -126,7 +127,11 @@ AppliedPatch ApplyBps(std::span<const std::uint8_t> patch, std::span<const std::
     if (header.targetSize > largestTarget)
         throw PatchRefused(header.targetSizeAt, "the target would have " + BytesText(header.targetSize) + ", more than the " +
                                                     BytesText(largestTarget) + " an image may have");
+    const std::size_t metadataSizeAt = cursor.offset();
     const std::uint64_t metadataSize = cursor.number("the metadata's length");
+    if (metadataSize > LargestBpsMetadata)
+        throw PatchRefused(metadataSizeAt, "the metadata's length (" + BytesText(metadataSize) + ") is more than the " +
+                                               BytesText(LargestBpsMetadata) + " Kestrel reads");
     if (metadataSize > cursor.left())
         throw PatchRefused(cursor.offset(), "the metadata's length (" + BytesText(metadataSize) +
                                                 ") runs past the patch's end");

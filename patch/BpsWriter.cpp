@@ -1,8 +1,11 @@
 // Writing BPS from the front of the target to its end.
 #include <cstring>
+#include <string>
 
 #include "BpsPatch.h"
 #include "Crc32.h"
+#include "PatchErrors.h"
+#include "PatchSizes.h"
 #include "PatchWriting.h"
 
 namespace kestrel::patch {
@@ -35,6 +38,9 @@ public:
     BpsWriter(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target) : source_(source), target_(target) {}
 
     std::vector<std::uint8_t> write(std::string_view metadata) {
+        if (metadata.size() > LargestBpsMetadata)
+            throw PatchNotWritable("the metadata has " + std::to_string(metadata.size()) + " bytes, more than the " +
+                                   std::to_string(LargestBpsMetadata) + " a BPS patch may carry");
         patch_ = {'B', 'P', 'S', '1'};
         AppendNumber(patch_, source_.size());
         AppendNumber(patch_, target_.size());

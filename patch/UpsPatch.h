@@ -13,7 +13,8 @@ namespace kestrel::patch {
 
 // The file the patch makes from source (or, when source is the patch's
 // result, the file it was made from, with a note saying so). Bytes past
-// source's end read as 0. The hunks are checked before anything is made;
+// source's end read as 0. A result larger than largestTarget is refused
+// from the header, before a hunk is read. The hunks are checked before anything is made;
 // the patch's own CRC32 and source's size and CRC32 pick the direction or
 // refuse the file; the result's CRC32 is checked afterwards. Throws
 // PatchRefused.

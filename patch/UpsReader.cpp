@@ -64,6 +64,15 @@ AppliedPatch ApplyUpsPatch(std::span<const std::uint8_t> patch, std::span<const 
     const std::uint64_t afterSize = cursor.number("the size of the file after");
     const std::size_t hunksAt = cursor.offset();
     const std::uint64_t largerSize = std::max(beforeSize, afterSize);
+    // Refused from the header, before a hunk is read: the result has the
+    // other of the two sizes (for a source of neither, the larger: such a
+    // source is refused in any case).
+    const std::uint64_t claimedSize = source.size() == beforeSize  ? afterSize
+                                      : source.size() == afterSize ? beforeSize
+                                                                   : largerSize;
+    if (claimedSize > largestTarget)
+        throw PatchRefused(sizesAt, "the result would have " + BytesText(claimedSize) + ", more than the " +
+                                        BytesText(largestTarget) + " an image may have");
     RunHunks(cursor, largerSize, {}, {});
 
     const std::uint32_t patchCrc = LittleEndian32(patch, footer + 8);
@@ -84,9 +93,6 @@ AppliedPatch ApplyUpsPatch(std::span<const std::uint8_t> patch, std::span<const 
     const std::uint32_t targetCrc = undone ? beforeCrc : afterCrc;
     AppliedPatch applied;
     if (undone) applied.notes.push_back("the file is the patch's result; the patch was undone");
-    if (targetSize > largestTarget)
-        throw PatchRefused(sizesAt, "the result would have " + BytesText(targetSize) + ", more than the " +
-                                        BytesText(largestTarget) + " an image may have");
 
     ReserveImageRoom(applied.image, targetSize);
     applied.image.resize(targetSize);

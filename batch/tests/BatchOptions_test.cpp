@@ -266,8 +266,9 @@ TEST(BatchOptions, AnUnreadableProtectFileIsAFileError) {
         std::string says;
     } cases[] = {
         {"missing", dir.file("missing.txt"), "No such file or directory"},
-        {"a folder", dir.file("folder"), "not a regular file"},
-        {"a FIFO, never opened", dir.file("fifo"), "not a regular file"},
+        {"a folder", dir.file("folder"), "it is a folder, not a regular file"},
+        {"a FIFO, never opened", dir.file("fifo"), "it is a FIFO, not a regular file"},
+        {"a device", "/dev/null", "it is a character device, not a regular file"},
         {"a path through a missing folder", dir.file("missing/protect.txt"), "No such file or directory"},
     };
     for (const auto& c : cases) {

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "BatchProcess.h"
 #include "BpsPatch.h"
 #include "ByteChanges.h"
+#include "HostilePatches.h"
 #include "IpsPatch.h"
 #include "TempDir.h"
 
@@ -215,6 +218,34 @@ TEST_F(BatchPatches, RefusalsWriteNothing) {
         EXPECT_NE(outcome.err.find(c.says), std::string::npos) << c.name << ": " << outcome.err;
         EXPECT_EQ(NamesIn(dir.path()), before) << c.name;
         EXPECT_EQ(readBytes(dir.file("out.bin")), (Bytes{1, 2, 3})) << c.name;
+    }
+}
+
+// --apply takes a result of up to 2 GiB, the largest image: a patch that
+// claims more is refused from its header with the claim and the limit, and
+// what stands where PATCH should be is named.
+TEST_F(BatchPatches, ApplyRefusesAClaimPastTheLargestImageFromTheHeader) {
+    const Bytes original = Image(4000);
+    writeBytes(input, original);
+    writeBytes(dir.file("huge.ups"), kestrel::patch::testing::UpsClaiming(original, std::uint64_t{2} << 30));
+    writeBytes(dir.file("huge.bps"), kestrel::patch::testing::BpsRunClaiming(original, std::uint64_t{3} << 30));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.bps").c_str(), 0600), 0);
+    const struct {
+        const char* patch;
+        const char* says;
+    } cases[] = {
+        {"huge.ups", "kestrel-batch: cannot apply PATCH \"huge.ups\": at byte 4 (0x4) of the patch: the result would "
+                     "have 2147483648 bytes, more than the 2147483647 bytes an image may have\n"},
+        {"huge.bps", "kestrel-batch: cannot apply PATCH \"huge.bps\": at byte 6 (0x6) of the patch: the target would "
+                     "have 3221225472 bytes, more than the 2147483647 bytes an image may have\n"},
+        {"fifo.bps", "kestrel-batch: cannot read PATCH \"fifo.bps\": it is a FIFO, not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.patch);
+        const Outcome outcome = Run({"--apply", c.patch, "game.bin", "-o", "out.bin"});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, c.says);
+        EXPECT_FALSE(fs::exists(dir.file("out.bin")));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "Failure.h"
+#include "NonRegularFiles.h"
 #include "TempDir.h"
 
 namespace kestrel {
@@ -64,6 +65,20 @@ TEST(DurableFile, ReplaceRefusesAnythingButARegularFile) {
         EXPECT_THROW(Write(dir.file(name), ExistingFile::Replace), Failure) << name;
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.bin")));
     EXPECT_EQ(readBytes(dir.file("target")), std::vector<std::uint8_t>{7});
+}
+
+TEST(DurableFile, ReplaceNamesWhatStandsWhereTheFileShouldBe) {
+    TempDir dir;
+    for (const testing::NonRegularFile& standing : testing::MakeNonRegularFiles(dir)) {
+        SCOPED_TRACE(standing.path);
+        try {
+            Write(standing.path, ExistingFile::Replace);
+            FAIL() << "written";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.description(), standing.refusal);
+        }
+    }
+    EXPECT_EQ(readBytes(dir.file("target.bin")), std::vector<std::uint8_t>{7});
 }
 
 TEST(DurableFile, AFolderThatCannotTakeTheFileFailsWithTheSystemsWords) {

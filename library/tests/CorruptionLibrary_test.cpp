@@ -148,10 +148,10 @@ TEST_F(CorruptionLibrary, WhatCannotBeReadIsListedWithItsReason) {
              WriteText(stem + ".json", goodText.str());
              fs::create_directory(stem + ".bps");
          },
-         "its patch \"" + stem + ".bps\" is not a regular file"},
+         "its patch \"" + stem + ".bps\" is a folder, not a regular file"},
         {"side file is a folder", [&] { fs::create_directory(stem + ".json"); }, "Is a directory"},
         {"side file is a link",
-         [&] { fs::create_symlink(good.recordPath, stem + ".json"); }, "Invalid argument"},
+         [&] { fs::create_symlink(good.recordPath, stem + ".json"); }, "it is a link, not a regular file"},
         {"malformed side file",
          [&] {
              WriteText(stem + ".json", "{\"version\": 1}");

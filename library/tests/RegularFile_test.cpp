@@ -7,7 +7,9 @@
 
 #include <sys/stat.h>
 
+#include "HostilePatches.h"
 #include "Failure.h"
+#include "NonRegularFiles.h"
 #include "RegularFile.h"
 #include "TempDir.h"
 
@@ -32,6 +34,52 @@ TEST(ReadRegularFile, ReadsOnlyARegularFileAndALinkOnlyWhenFollowed) {
                             Refused{"fifo.bin", LastLink::Followed}, Refused{"missing.bin", LastLink::Followed}}) {
         SCOPED_TRACE(c.name);
         EXPECT_THROW(ReadRegularFile(dir.file(c.name), c.lastLink), Failure);
+    }
+}
+
+TEST(ReadRegularFile, NamesWhatStandsWhereTheFileShouldBe) {
+    testing::TempDir dir;
+    for (const testing::NonRegularFile& standing : testing::MakeNonRegularFiles(dir)) {
+        SCOPED_TRACE(standing.path);
+        // A link is refused only where it is not followed; followed, it reads its regular file.
+        const LastLink lastLink = standing.path == dir.file("link.bin") ? LastLink::Refused : LastLink::Followed;
+        try {
+            ReadRegularFile(standing.path, lastLink);
+            ADD_FAILURE() << "read";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.description(), standing.refusal);
+        }
+    }
+}
+
+TEST(ReadRegularFile, RefusesAFileLargerThanItsReaderTakesWithoutReadingIt) {
+    testing::TempDir dir;
+    testing::writeBytes(dir.file("four.bin"), {1, 2, 3, 4});
+    EXPECT_EQ(ReadRegularFile(dir.file("four.bin"), LastLink::Refused, 4), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    // 3 GiB, made sparse: reading it would take 3 GiB, more than the child may have.
+    testing::writeBytes(dir.file("huge.bin"), {});
+    std::filesystem::resize_file(dir.file("huge.bin"), std::uintmax_t{3} << 30);
+    struct Case {
+        const char* name;
+        std::uint64_t mostBytes;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"four.bin", 3, "it has 4 bytes, more than the 3 that are read from it"},
+        {"huge.bin", 1u << 20, "it has 3221225472 bytes, more than the 1048576 that are read from it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(patch::testing::RefusalInLittleMemory(
+                      [&] { ReadRegularFile(dir.file(c.name), LastLink::Refused, c.mostBytes); }),
+                  c.refusal);
+    }
+    try {
+        ReadRegularFile(dir.file("four.bin"), LastLink::Refused, 3);
+        ADD_FAILURE() << "read";
+    } catch (const FileTooLarge& tooLarge) {
+        EXPECT_EQ(tooLarge.size(), 4u);
+        EXPECT_EQ(tooLarge.mostBytes(), 3u);
     }
 }
 

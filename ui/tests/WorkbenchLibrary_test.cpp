@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "ByteChanges.h"
 #include "ChangesModel.h"
 #include "ChangesPanel.h"
@@ -442,6 +444,44 @@ TEST_F(PatchExchangeTest, AnImportedPatchAppliesToTheOriginalThroughTheWritePath
     EXPECT_EQ(fileBytes(), corrupted);
     EXPECT_EQ(writes.size(), 1);
     EXPECT_EQ(session.image.RomImage.bytes(), base);
+}
+
+// A file no patch for the working file can be is refused by its size, unread
+// (a sparse file of 3 GiB, which reading would take seconds and gigabytes),
+// and what is no file at all is named.
+TEST_F(PatchExchangeTest, AnImportedPatchFileIsRefusedByItsSizeOrItsKindWithoutBeingRead) {
+    const Bytes base = countingBytes(64);
+    writeBytes(dir.file("huge.bps"), {});
+    std::filesystem::resize_file(dir.file("huge.bps"), std::uintmax_t{3} << 30);
+    ASSERT_EQ(::mkfifo(dir.file("fifo.bps").c_str(), 0600), 0);
+    openWindow(base);
+    openWorkbench();
+    QSignalSpy writes(mainWindow.get(), &MainWindow::workingFileWriting);
+    struct Case {
+        const char* name;
+        QPushButton* PatchExchangeBar::*button;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"huge.bps", &PatchExchangeBar::importPatchButton,
+         "\"" + dir.file("huge.bps") +
+             "\" could not be applied: it has 3221225472 bytes, more than the 1049290 a patch for a file of 64 bytes "
+             "can need."},
+        {"fifo.bps", &PatchExchangeBar::importPatchButton,
+         "\"" + dir.file("fifo.bps") + "\" could not be applied: it is a FIFO, not a regular file"},
+        {"fifo.bps", &PatchExchangeBar::importFileButton,
+         "\"" + dir.file("fifo.bps") + "\" could not be read: it is a FIFO, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        pickToRead(dir.file(c.name));
+        (bar().*c.button)->click();
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, c.refusal);
+        EXPECT_EQ(fileBytes(), base);
+    }
+    EXPECT_EQ(writes.size(), 0);
 }
 
 TEST_F(PatchExchangeTest, AnImportedCopyOfTheSameSizeBecomesTheWorkingFileAndAnythingElseIsRefused) {

@@ -116,19 +116,12 @@ void PatchExchangeBar::importPatch() {
     workbench_.trap(handlerName::importPatch, [&] {
         const std::string path = chooseFileToRead("Import patch");
         if (path.empty()) return;
-        const std::vector<std::uint8_t>& base = workbench_.session.image.RomImage.bytes();
-        std::vector<std::uint8_t> image;
-        try {
-            image = patch::ApplyPatch(ReadRegularFile(path, LastLink::Followed), base).image;
-        } catch (const std::runtime_error& failure) {
-            tell("\"" + path + "\" could not be applied: " + failure.what(), true);
+        const ImportedPatch imported = ImportPatchFile(path, workbench_.session.image.RomImage.bytes());
+        if (!imported.refusal.empty()) {
+            tell(imported.refusal, true);
             return;
         }
-        if (const std::string refusal = ImportSizeRefusal(image.size(), base.size()); !refusal.empty()) {
-            tell(refusal, true);
-            return;
-        }
-        workbench_.writeWorkingFile(image);
+        workbench_.writeWorkingFile(imported.image);
     });
 }
 
@@ -148,7 +141,10 @@ void PatchExchangeBar::importCorruptedFile() {
         }
         std::vector<std::uint8_t> bytes;
         try {
-            bytes = ReadRegularFile(path, LastLink::Followed);
+            bytes = ReadRegularFile(path, LastLink::Followed, baseSize);
+        } catch (const FileTooLarge& grown) {  // it grew after the size check
+            tell(ImportSizeRefusal(static_cast<std::size_t>(grown.size()), baseSize), true);
+            return;
         } catch (const std::runtime_error& failure) {
             tell("\"" + path + "\" could not be read: " + failure.what(), true);
             return;
