@@ -16,7 +16,10 @@ LeftoverAction DecideLeftover(const LeftoverFacts& facts) {
     if (facts.fileHeldElsewhere) return LeftoverAction::LeaveAlone;
     if (facts.file == WorkingFileHolds::Original) return LeftoverAction::Remove;
     if (!facts.copyIntact) return LeftoverAction::KeepDamaged;
-    if (facts.file == WorkingFileHolds::LastWrite) return LeftoverAction::Restore;
+    // A write cut off is Kestrel's own as much as one that ended: the original
+    // goes back over it as after a run.
+    if (facts.file == WorkingFileHolds::LastWrite || facts.file == WorkingFileHolds::CutOffWrite)
+        return LeftoverAction::Restore;
     return LeftoverAction::Keep;
 }
 

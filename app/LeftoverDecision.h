@@ -10,6 +10,7 @@ enum class WorkingFileHolds {
     Gone,           // missing, or not a regular file any more
     Original,       // the copy's original (nothing to put back)
     LastWrite,      // one of Kestrel's own last writes, as recorded
+    CutOffWrite,    // part-way through the write Kestrel recorded as begun and not ended
     SomethingElse,  // changed since, by someone else
 };
 

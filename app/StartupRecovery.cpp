@@ -71,10 +71,27 @@ std::int64_t ModifiedAt(const std::string& path) {
 }
 
 // A list that cannot be read names no write: the file then counts as changed.
-std::optional<std::vector<std::string>> ReadLastWrites(const std::string& folder) {
+std::optional<LastWrites> ReadLastWrites(const std::string& folder) {
     const std::optional<std::string> text = ReadSmallFile(folder + "/written");
     if (!text) return std::nullopt;
-    return DecodeWrittenDigests(*text);
+    return DecodeLastWrites(*text);
+}
+
+// Whether the file, as the open descriptor finds it, is what a write of
+// Kestrel's that was cut off can leave: the same file, a size between the
+// one it had and the one written, and last changed after the write began.
+// Someone writing the same file in place after the crash would pass too; a
+// save by a new file under the name, another size, or a file put back with
+// an earlier time does not.
+bool CutOffBy(const struct stat& st, const WriteUnderWay& write) {
+    // The file system's stamp may trail the clock read by a tick; a second
+    // covers any of them.
+    constexpr std::int64_t kStampSlack = 1000000000;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const std::int64_t modifiedAt = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return static_cast<std::uint64_t>(st.st_dev) == write.device && static_cast<std::uint64_t>(st.st_ino) == write.inode &&
+           size >= std::min(write.size, write.sizeBefore) && size <= std::max(write.size, write.sizeBefore) &&
+           modifiedAt >= write.begunAt - kStampSlack;
 }
 
 void RemoveFolder(const std::string& folder) {
@@ -98,7 +115,7 @@ SessionFolder Look(const std::string& path, std::size_t place) {
     SessionFolder folder{path, place, std::nullopt, {}, 0, 0};
     if (const auto text = ReadSmallFile(path + "/record")) folder.record = DecodeRecord(*text);
     if (!folder.record) return folder;
-    folder.lastWrites = ReadLastWrites(path).value_or(std::vector<std::string>{});
+    folder.lastWrites = ReadLastWrites(path).value_or(LastWrites{}).digests;
     // Records of earlier versions carry no time: the record was written
     // when its original was taken, so its own time stands in.
     folder.takenAt = folder.record->takenAt != 0 ? folder.record->takenAt : ModifiedAt(path + "/record");
@@ -187,8 +204,7 @@ bool HoldsFinishedCopy(const std::string& folder) {
 // the same descriptor is checked and written, so that what was checked is
 // what gets the original back. At a start its lock is taken first; when the
 // file is being opened (heldFile) the caller holds it already.
-Descriptor CheckWorkingFile(Leftover& leftover, const std::vector<std::string>& lastWrites,
-                            const std::string& heldFile) {
+Descriptor CheckWorkingFile(Leftover& leftover, const LastWrites& lastWrites, const std::string& heldFile) {
     const RecoveryRecord& record = *leftover.record;
     const std::string& path = heldFile.empty() ? record.workingFile : heldFile;
     struct stat st {};
@@ -211,8 +227,11 @@ Descriptor CheckWorkingFile(Leftover& leftover, const std::vector<std::string>& 
     const std::string digest = static_cast<std::uint64_t>(st.st_size) == record.size ? FileContentDigest(fd.get()) : "";
     if (!digest.empty() && digest == record.originalDigest)
         leftover.facts.file = WorkingFileHolds::Original;
-    else if (!digest.empty() && std::find(lastWrites.begin(), lastWrites.end(), digest) != lastWrites.end())
+    else if (!digest.empty() &&
+             std::find(lastWrites.digests.begin(), lastWrites.digests.end(), digest) != lastWrites.digests.end())
         leftover.facts.file = WorkingFileHolds::LastWrite;
+    else if (lastWrites.underWay && CutOffBy(st, *lastWrites.underWay))
+        leftover.facts.file = WorkingFileHolds::CutOffWrite;
     else
         leftover.facts.file = WorkingFileHolds::SomethingElse;
     return fd;
@@ -233,11 +252,11 @@ void Examine(Leftover& leftover, const std::vector<SessionFolder>& others, const
     }
     const RecoveryRecord& record = *leftover.record;
     CheckCopy(leftover);
-    const std::optional<std::vector<std::string>> lastWrites = ReadLastWrites(leftover.folder);
+    const std::optional<LastWrites> lastWrites = ReadLastWrites(leftover.folder);
     // The list is emptied when a new original is about to be taken, and the
     // record rewritten once it is: a list not older than the record means
     // Kestrel ended in between.
-    leftover.takingNewOriginal = lastWrites && lastWrites->empty() &&
+    leftover.takingNewOriginal = lastWrites && lastWrites->digests.empty() && !lastWrites->underWay &&
                                  ModifiedAt(leftover.folder + "/written") >= ModifiedAt(leftover.folder + "/record");
     for (const SessionFolder& other : others)
         if (other.path != leftover.folder && other.record && SameWorkingFile(*other.record, record) &&
@@ -245,8 +264,7 @@ void Examine(Leftover& leftover, const std::vector<SessionFolder>& others, const
             std::find(other.lastWrites.begin(), other.lastWrites.end(), record.originalDigest) !=
                 other.lastWrites.end())
             leftover.copyIsEarlierOutput = true;
-    leftover.workingFile =
-        CheckWorkingFile(leftover, lastWrites.value_or(std::vector<std::string>{}), heldFile);
+    leftover.workingFile = CheckWorkingFile(leftover, lastWrites.value_or(LastWrites{}), heldFile);
 }
 
 bool Restore(const Leftover& leftover) {
@@ -258,7 +276,9 @@ bool Restore(const Leftover& leftover) {
             static_cast<std::int64_t>(original.size()) ||
         ContentDigest(original.data(), original.size()) != record.originalDigest)
         return false;
+    // A write cut off may have left the file longer than the original.
     return WriteAll(leftover.workingFile.get(), original.data(), static_cast<std::int64_t>(original.size()), 0) &&
+           ::ftruncate(leftover.workingFile.get(), static_cast<off_t>(original.size())) == 0 &&
            ::fsync(leftover.workingFile.get()) == 0;
 }
 
@@ -294,7 +314,7 @@ std::string KeptMessage(const Leftover& leftover, LeftoverAction action, const s
                "That copy is kept in\n";
     if (action == LeftoverAction::KeepDamaged)
         text += "Its copy of the original is damaged, so Kestrel has written nothing over that file.\n";
-    else if (leftover.facts.file == WorkingFileHolds::LastWrite)
+    else if (leftover.facts.file == WorkingFileHolds::LastWrite || leftover.facts.file == WorkingFileHolds::CutOffWrite)
         text += "Kestrel could not write the original back into that file.\n";
     else if (leftover.facts.file == WorkingFileHolds::Gone)
         text += "That file is no longer there, so Kestrel has written nothing.\n";

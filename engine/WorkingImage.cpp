@@ -84,6 +84,7 @@ void WorkingImage::WriteBaseImage() {
     slot.sync();
     slot.close();
     heldFileHoldsBaseImage = true;
+    if (observer) observer->WorkingFileWritten(*this);
 }
 
 void WorkingImage::WriteWorkCopy(ByteImage& workCopy) {
@@ -92,6 +93,7 @@ void WorkingImage::WriteWorkCopy(ByteImage& workCopy) {
     heldFileHoldsBaseImage = false;  // even a write that fails half-way may have changed it
     slot.writeFromStart(workCopy.data(), workCopy.bytes().size());
     slot.close();
+    if (observer) observer->WorkingFileWritten(*this);
     workCopy.bytes().resize(2);
 }
 

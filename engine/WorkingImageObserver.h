@@ -20,6 +20,9 @@ public:
     virtual void BaseImageChanged(const WorkingImage& image) = 0;
     // These bytes are about to be written over the working file.
     virtual void WorkingFileWriting(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) = 0;
+    // The write announced last has ended whole. One that failed half-way is
+    // never reported: the file may hold part of it.
+    virtual void WorkingFileWritten(const WorkingImage& image) = 0;
 };
 
 }  // namespace kestrel

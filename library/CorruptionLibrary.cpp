@@ -1,5 +1,6 @@
 #include "CorruptionLibrary.h"
 
+#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -147,7 +148,9 @@ KeptCorruptionListing ListKeptCorruptions(const std::string& folder, const std::
 }
 
 void RenameKeptCorruption(KeptCorruption& corruption, const std::string& name) {
-    if (name.empty()) throw Failure(Failure::InvalidValue, "a kept corruption needs a name");
+    // Blanks alone (spaces, tabs, wider ones) show as no name in the list.
+    if (QString::fromStdString(name).trimmed().isEmpty())
+        throw Failure(Failure::InvalidValue, "a kept corruption needs a name");
     KeptCorruptionRecord renamed = corruption.record;
     renamed.name = name;
     WriteText(corruption.recordPath, KeptCorruptionJson(renamed), ExistingFile::Replace);

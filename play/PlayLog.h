@@ -9,7 +9,8 @@
 // played ("sha256=-" when it could not be read), the outcome, and the command
 // as it ran (each word quoted as a shell reads it back) or, when it could not
 // be split, as typed. Control bytes are written as \xHH, so that a line stays
-// one line; everything else stands as it ran, ready to paste into a shell.
+// one line: in the command as it ran, inside $'...', which bash reads back
+// to the very bytes; everything else stands as it ran, ready to paste.
 #include <ctime>
 #include <string>
 

@@ -156,7 +156,7 @@ void Player::play(const QString& commandLine, const std::string& workingFile) {
         settle(PlayOutcome{PlayOutcome::Kind::NotStarted, 0, "no command is set."});
         return;
     }
-    record_.command = ShellCommand(split.words);
+    record_.command = ShellCommandOnOneLine(split.words);
     record_.fileSha256 = FileSha256(workingFile);
 
     process_ = new QProcess(this);

@@ -15,4 +15,10 @@ std::string ShellQuoted(std::string_view word);
 // The words, each quoted as needed, joined by blanks.
 std::string ShellCommand(const std::vector<std::string>& words);
 
+// As ShellQuoted, but a word holding a control byte (a newline, a tab, ...)
+// is written as $'...' with that byte as \xHH, as bash, ksh and zsh read it
+// back: the command stays on one line of a log and still pastes into a shell.
+std::string ShellQuotedOnOneLine(std::string_view word);
+std::string ShellCommandOnOneLine(const std::vector<std::string>& words);
+
 }  // namespace kestrel

@@ -213,7 +213,7 @@ bool RecoveryCopy::Settle() {
 }
 
 void RecoveryCopy::WriteWrittenDigests() {
-    ReplaceSmallFile(session_, "written", EncodeWrittenDigests(written_));
+    ReplaceSmallFile(session_, "written", EncodeLastWrites({written_, underWay_}));
 }
 
 void RecoveryCopy::WorkingFileWriting(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
@@ -225,12 +225,34 @@ void RecoveryCopy::WorkingFileWriting(const WorkingImage& image, const std::uint
 }
 
 void RecoveryCopy::NoteWrite(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) {
+    underWay_.reset();
     if (!Settle()) return;
     const std::string digest = IsBaseImage(image, bytes, count) ? originalDigest_ : ContentDigest(bytes, count);
-    if (!written_.empty() && written_.back() == digest) return;
-    written_.push_back(digest);
+    if (written_.empty() || written_.back() != digest) written_.push_back(digest);
     if (written_.size() > kWrittenKept) written_.erase(written_.begin());
+    // On disk before the first byte goes over the file: a kill in the middle
+    // of the write leaves a file the next start must still know for Kestrel's.
+    WriteUnderWay write{digest, count, 0, 0, 0, 0};
+    struct stat st {};
+    if (::stat(workingFile_.c_str(), &st) == 0) {
+        write.sizeBefore = static_cast<std::uint64_t>(st.st_size);
+        write.device = static_cast<std::uint64_t>(st.st_dev);
+        write.inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+    // The coarse clock is the one the kernel stamps files with: the write's
+    // own stamp is never earlier than this.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    write.begunAt = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    underWay_ = write;
     WriteWrittenDigests();
+}
+
+void RecoveryCopy::WorkingFileWritten(const WorkingImage&) {
+    Guarded([&] {
+        if (!std::exchange(underWay_, std::nullopt) || session_.empty()) return;
+        WriteWrittenDigests();
+    });
 }
 
 void RecoveryCopy::BaseImageChanging(const WorkingImage&) {
@@ -245,6 +267,7 @@ void RecoveryCopy::HoldBackRestore() {
     // over what the working file holds: a crash meanwhile keeps it and asks.
     writtenBeforeChange_ = written_;
     written_.clear();
+    underWay_.reset();
     WriteWrittenDigests();
 }
 

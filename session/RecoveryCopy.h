@@ -8,15 +8,19 @@
 //   original.N  the base image (written durably before anything is written
 //               over the working file),
 //   record      the working file's path, size and the original's digest,
-//   written     the digests of Kestrel's last writes over the working file.
+//   written     the digests of Kestrel's last writes over the working file,
+//               and the write under way (from before it begins until it
+//               has ended whole).
 // The next start uses them to put the original back (StartupRecovery.h).
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "RecoveryPlaces.h"
+#include "RecoveryRecord.h"
 #include "WorkingImageObserver.h"
 
 namespace kestrel {
@@ -42,6 +46,7 @@ public:
     void BaseImageChanging(const WorkingImage& image) override;
     void BaseImageChanged(const WorkingImage& image) override;
     void WorkingFileWriting(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) override;
+    void WorkingFileWritten(const WorkingImage& image) override;
 
     // The copy is no longer wanted: the session folder goes, and nothing is
     // kept from here on.
@@ -85,6 +90,7 @@ private:
     std::string workingFile_;
     std::string originalDigest_;
     std::vector<std::string> written_;
+    std::optional<WriteUnderWay> underWay_;
     std::vector<std::string> writtenBeforeChange_;
 };
 

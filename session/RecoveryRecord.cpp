@@ -152,22 +152,37 @@ std::optional<std::string> WorkingFileOfDamagedRecord(const std::string& text) {
     return std::nullopt;
 }
 
-std::string EncodeWrittenDigests(const std::vector<std::string>& digests) {
-    std::string body = std::string(kWrittenHeading) + "\n";
-    for (const std::string& digest : digests) body += "written " + digest + "\n";
-    return Checked(body);
+std::string EncodeLastWrites(const LastWrites& writes) {
+    std::ostringstream body;
+    body << kWrittenHeading << "\n";
+    for (const std::string& digest : writes.digests) body << "written " << digest << "\n";
+    if (const auto& w = writes.underWay)
+        body << "writing " << w->digest << " " << w->size << " " << w->sizeBefore << " " << w->device << " "
+             << w->inode << " " << w->begunAt << "\n";
+    return Checked(body.str());
 }
 
-std::optional<std::vector<std::string>> DecodeWrittenDigests(const std::string& text) {
+std::optional<LastWrites> DecodeLastWrites(const std::string& text) {
     const auto lines = CheckedLines(text, kWrittenHeading);
     if (!lines) return std::nullopt;
-    std::vector<std::string> digests;
+    LastWrites writes;
     for (const std::string& line : *lines) {
-        const auto digest = Field(line, "written");
-        if (!digest || !IsDigest(*digest)) return std::nullopt;
-        digests.push_back(*digest);
+        if (const auto digest = Field(line, "written")) {
+            // The write under way is the last line: a list naming more after it is no list of Kestrel's.
+            if (!IsDigest(*digest) || writes.underWay) return std::nullopt;
+            writes.digests.push_back(*digest);
+            continue;
+        }
+        const auto fields = Field(line, "writing");
+        if (!fields || writes.underWay) return std::nullopt;
+        std::istringstream in(*fields);
+        WriteUnderWay w;
+        if (!(in >> w.digest >> w.size >> w.sizeBefore >> w.device >> w.inode >> w.begunAt) || !in.eof() ||
+            !IsDigest(w.digest))
+            return std::nullopt;
+        writes.underWay = w;
     }
-    return digests;
+    return writes;
 }
 
 }  // namespace kestrel

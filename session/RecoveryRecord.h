@@ -38,8 +38,31 @@ std::optional<RecoveryRecord> DecodeRecord(const std::string& text);
 // write anything.
 std::optional<std::string> WorkingFileOfDamagedRecord(const std::string& text);
 
-// The digests of the last writes over the working file, oldest first.
-std::string EncodeWrittenDigests(const std::vector<std::string>& digests);
-std::optional<std::vector<std::string>> DecodeWrittenDigests(const std::string& text);
+// A write over the working file that has begun and not yet ended: what it
+// writes and what the file was as it began. A process killed in the middle
+// of it leaves a file that holds neither the old bytes nor the new; with this
+// the next start still knows it for Kestrel's own.
+struct WriteUnderWay {
+    std::string digest;            // of the bytes being written
+    std::uint64_t size = 0;        // how many
+    std::uint64_t sizeBefore = 0;  // the working file's size as the write began
+    std::uint64_t device = 0;      // the working file's identity then
+    std::uint64_t inode = 0;
+    std::int64_t begunAt = 0;  // nanoseconds since the epoch, by the clock that stamps files
+
+    bool operator==(const WriteUnderWay&) const = default;
+};
+
+// The digests of the last writes over the working file, oldest first, and
+// the write under way, if any.
+struct LastWrites {
+    std::vector<std::string> digests;
+    std::optional<WriteUnderWay> underWay;
+
+    bool operator==(const LastWrites&) const = default;
+};
+
+std::string EncodeLastWrites(const LastWrites& writes);
+std::optional<LastWrites> DecodeLastWrites(const std::string& text);
 
 }  // namespace kestrel

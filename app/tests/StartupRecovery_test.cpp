@@ -1,6 +1,8 @@
 #include "StartupRecovery.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -192,6 +194,95 @@ TEST_F(StartupRecoveryTest, AFileOfAnotherLengthCountsAsChanged) {
     recover();
     EXPECT_EQ(readBytes(workingFile), Bytes(301, 3));
     expectKeptWithMessage("changed");
+}
+
+// The working file as a write cut off part-way leaves it: the new bytes up
+// to cut, the old ones after, written in place.
+std::vector<std::uint8_t> CutOff(const std::vector<std::uint8_t>& old, const std::vector<std::uint8_t>& fresh,
+                                 std::size_t cut) {
+    std::vector<std::uint8_t> bytes = old;
+    std::copy(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(cut), bytes.begin());
+    return bytes;
+}
+
+TEST_F(StartupRecoveryTest, AWriteCutOffPartWayGetsTheOriginalBackUnlessTheFileWasChangedSince) {
+    const auto run = Bytes(300, 3);
+    const auto imported = Bytes(300, 5);
+    struct Case {
+        const char* what;
+        bool writeEnded;                                  // Kestrel heard the write end before the kill
+        void (*afterwards)(const std::string& file);      // what befell the file after the kill
+        bool restored;
+    };
+    const auto nothing = [](const std::string&) {};
+    const Case cases[] = {
+        {"killed part-way through", false, nothing, true},
+        {"killed part-way, then saved by another program under the name",
+         false,
+         [](const std::string& file) {
+             const auto bytes = readBytes(file);
+             writeBytes(file + ".new", bytes);
+             fs::rename(file + ".new", file);
+         },
+         false},
+        {"killed part-way, then made longer",
+         false,
+         [](const std::string& file) {
+             auto bytes = readBytes(file);
+             bytes.push_back(0);
+             writeBytes(file, bytes);
+         },
+         false},
+        {"killed part-way, then an older file put back with its own time",
+         false,
+         [](const std::string& file) {
+             const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+         },
+         false},
+        {"the write ended, then the file changed in place", true, nothing, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.messages.clear();
+        fs::remove_all(keptFolder);
+        writeBytes(workingFile, original);
+        {
+            WorkingImage image;
+            const auto copy = session({run}, image);
+            // As an import's write begins; the kill comes before it ends.
+            copy->WorkingFileWriting(image, imported.data(), imported.size());
+            if (c.writeEnded) copy->WorkingFileWritten(image);
+        }
+        writeBytes(workingFile, CutOff(run, imported, 120));
+        c.afterwards(workingFile);
+        const auto before = readBytes(workingFile);
+        recover();
+        EXPECT_TRUE(recoveryFolderEmpty());
+        if (c.restored) {
+            EXPECT_EQ(readBytes(workingFile), original);
+            EXPECT_TRUE(platform.messages.empty());
+            EXPECT_TRUE(keptFiles().empty());
+        } else {
+            EXPECT_EQ(readBytes(workingFile), before);
+            expectKeptWithMessage("changed since");
+        }
+    }
+}
+
+TEST_F(StartupRecoveryTest, ACutOffWriteOfTheOriginalItselfIsFinished) {
+    // Killed while the close put the original back over a run's output.
+    const auto run = Bytes(300, 3);
+    {
+        WorkingImage image;
+        const auto copy = session({run}, image);
+        copy->WorkingFileWriting(image, image.RomImage.data(), image.RomImage.bytes().size());
+    }
+    writeBytes(workingFile, CutOff(run, original, 200));
+    recover();
+    EXPECT_EQ(readBytes(workingFile), original);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(recoveryFolderEmpty());
 }
 
 TEST_F(StartupRecoveryTest, AFileThatIsGoneIsNotMadeAgain) {

@@ -1,5 +1,6 @@
 #include "WorkingImageObserver.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ public:
     void WorkingFileWriting(const WorkingImage& image, const std::uint8_t* bytes, std::size_t count) override {
         note("writing", image, Bytes(bytes, bytes + count));
     }
+    void WorkingFileWritten(const WorkingImage& image) override { note("written", image); }
 
 private:
     void note(const char* what, const WorkingImage& image, Bytes written = {}) {
@@ -39,7 +41,7 @@ private:
     }
 };
 
-TEST(WorkingImageObserver, HearsOfEveryChangeBeforeTheFileOrTheImageIsTouched) {
+TEST(WorkingImageObserver, HearsOfEveryChangeBeforeTheFileOrTheImageIsTouchedAndOfEachWriteEnded) {
     testing::TempDir dir;
     const Bytes original{1, 2, 3, 4};
     const Bytes run{9, 9, 3, 4};
@@ -67,11 +69,13 @@ TEST(WorkingImageObserver, HearsOfEveryChangeBeforeTheFileOrTheImageIsTouched) {
     const Expected expected[] = {
         {"loaded", original, original, {}},
         {"writing", original, original, run},  // the file still as it was
+        {"written", original, run, {}},        // and now whole
         {"changing", original, run, {}},       // "&Save": the image not yet changed
         {"changed", run, run, {}},
         {"changing", run, run, {}},
         {"changed", edited, run, {}},
         {"writing", edited, run, edited},
+        {"written", edited, edited, {}},
     };
     ASSERT_EQ(observer.events.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -81,6 +85,27 @@ TEST(WorkingImageObserver, HearsOfEveryChangeBeforeTheFileOrTheImageIsTouched) {
         EXPECT_EQ(observer.events[i].written, expected[i].written) << i;
     }
     EXPECT_EQ(readBytes(dir.file("game.bin")), edited);
+}
+
+TEST(WorkingImageObserver, NeverHearsThatAFailedWriteEnded) {
+    testing::TempDir dir;
+    writeBytes(dir.file("game.bin"), {1, 2, 3, 4});
+    NotingObserver observer;
+    WorkingImage image;
+    image.FileStem = dir.file("game");
+    image.FileTail = ".bin";
+    image.observer = &observer;
+    image.LoadBaseImage();
+    // Another file now stands at the working file's name: the write fails.
+    std::filesystem::remove(dir.file("game.bin"));
+    writeBytes(dir.file("game.bin"), {5, 6, 7, 8});
+
+    ByteImage workCopy(Bytes{9, 9, 9, 9});
+    EXPECT_ANY_THROW(image.WriteWorkCopy(workCopy));
+    EXPECT_ANY_THROW(image.WriteBaseImage());
+    std::vector<std::string> heard;
+    for (const auto& event : observer.events) heard.push_back(event.what);
+    EXPECT_EQ(heard, (std::vector<std::string>{"loaded", "writing", "writing"}));
 }
 
 }  // namespace

@@ -115,8 +115,14 @@ TEST_F(CorruptionLibrary, RenameRewritesTheSideFileAndDeleteRemovesBothFiles) {
     EXPECT_EQ(kept.record.name, "wobbly floor");
     EXPECT_EQ(ReadKeptCorruption(kept.recordPath).record, kept.record);
 
-    EXPECT_THROW(RenameKeptCorruption(kept, ""), Failure);
-    EXPECT_EQ(ReadKeptCorruption(kept.recordPath).record.name, "wobbly floor");
+    for (const std::string blank : {"", " ", "  \t ", "\n", "\xC2\xA0\xE3\x80\x80"}) {  // no-break and ideographic spaces
+        EXPECT_THROW(RenameKeptCorruption(kept, blank), Failure) << "\"" << blank << "\"";
+        EXPECT_EQ(ReadKeptCorruption(kept.recordPath).record.name, "wobbly floor");
+        EXPECT_EQ(kept.record.name, "wobbly floor");
+    }
+    RenameKeptCorruption(kept, "  spaced  ");
+    EXPECT_EQ(kept.record.name, "  spaced  ") << "a name is kept as typed";
+    RenameKeptCorruption(kept, "wobbly floor");
 
     DeleteKeptCorruption(kept);
     EXPECT_EQ(FilesBelow(temp.path()), (std::set<std::string>{folder}));

@@ -19,6 +19,7 @@
 #include "ImageSha256.h"
 #include "PlayLog.h"
 #include "Player.h"
+#include "ShellSplit.h"
 #include "TempDir.h"
 
 namespace kestrel {
@@ -145,6 +146,34 @@ TEST_F(PlayerTest, TheWorkingFileReachesTheProgramAsOneArgumentWithNoShell) {
     player.play(QString::fromStdString(program + " --rom=%f '%f' 100%%"), workingFile);
     ASSERT_TRUE(WaitUntil([&] { return !player.playing(); }));
     EXPECT_EQ(ReadText(seen), "3|--rom=" + workingFile + "|" + workingFile + "|100%|");
+}
+
+TEST_F(PlayerTest, TheLoggedCommandGivesBashBackTheVeryWordsWhateverTheFileIsCalled) {
+    const std::string program = script("emu", "exit 0");
+    const std::string names[] = {
+        "plain.nes",
+        "line\nbreak.nes",
+        "tab\there.nes",
+        "it's.nes",
+        "back\\slash\\x0A.nes",
+        std::string("not-utf8-\xff\xc3.nes"),
+    };
+    std::size_t plays = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.file(name);
+        std::ofstream(file, std::ios::binary) << "NES";
+        player.play(QString::fromStdString(program + " %f"), file);
+        ASSERT_TRUE(WaitUntil([&] { return !player.playing(); }));
+        const std::vector<std::string> lines = logLines();
+        ASSERT_EQ(lines.size(), ++plays) << "each play stays one line";
+        const std::string& line = lines.back();
+        std::size_t fieldStart = 0;
+        for (int tab = 0; tab < 3; ++tab) fieldStart = line.find('\t', fieldStart) + 1;
+        ASSERT_NE(fieldStart, 0u) << line;
+        EXPECT_EQ(testing::WordsReadBy("bash", line.substr(fieldStart)), (std::vector<std::string>{program, file}))
+            << line;
+    }
 }
 
 TEST_F(PlayerTest, WhileItRunsTheOutcomeIsStillRunning) {

@@ -2,10 +2,14 @@
 // Kestrel.ini beside it keeps every byte.
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
+#include "FifoRescue.h"
 #include "TempDir.h"
 #include "WorkbenchSettings.h"
 
@@ -80,6 +84,48 @@ TEST(WorkbenchSettings, AFolderWhereTheFileShouldBeIsAFailedWrite) {
     const QString path = QString::fromStdString(dir.file("Workbench.ini"));
     QDir().mkpath(path);
     EXPECT_FALSE(WriteWorkbenchSettings({QStringLiteral("emu %f"), true}, path));
+}
+
+TEST(WorkbenchSettings, AFifoAtTheNameIsNeitherWaitedOnNorWrittenThrough) {
+    testing::TempDir dir;
+    const std::string fifo = dir.file("Workbench.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: an open by name would wait for one
+    const QString path = QString::fromStdString(fifo);
+    testing::FifoRescue rescue(fifo);
+
+    const WorkbenchSettings read = ReadWorkbenchSettings(path);
+    EXPECT_EQ(read.playCommand, QString());
+    EXPECT_FALSE(read.playAfterEveryRun);
+    EXPECT_FALSE(WriteWorkbenchSettings({QStringLiteral("emu %f"), true}, path));
+    EXPECT_FALSE(rescue.rescued()) << "Kestrel waited on the FIFO";
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+TEST(WorkbenchSettings, ALinkIsReadThroughAndReplacedByTheFileOnWriting) {
+    testing::TempDir dir;
+    const QString target = QString::fromStdString(dir.file("elsewhere.ini"));
+    ASSERT_TRUE(WriteWorkbenchSettings({QStringLiteral("emu %f"), true}, target));
+    const std::string link = dir.file("Workbench.ini");
+    std::filesystem::create_symlink(dir.file("elsewhere.ini"), link);
+
+    EXPECT_EQ(ReadWorkbenchSettings(QString::fromStdString(link)).playCommand, QStringLiteral("emu %f"));
+    ASSERT_TRUE(WriteWorkbenchSettings({QStringLiteral("other %f"), false}, QString::fromStdString(link)));
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadWorkbenchSettings(QString::fromStdString(link)).playCommand, QStringLiteral("other %f"));
+    EXPECT_EQ(ReadWorkbenchSettings(target).playCommand, QStringLiteral("emu %f"));
+}
+
+TEST(WorkbenchSettings, KeysOfTheirOwnInTheFileStay) {
+    testing::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("Workbench.ini"));
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("Later/Key"), QStringLiteral("kept"));
+    }
+    ASSERT_TRUE(WriteWorkbenchSettings({QStringLiteral("emu %f"), true}, path));
+    EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Later/Key")).toString(),
+              QStringLiteral("kept"));
+    EXPECT_EQ(ReadWorkbenchSettings(path).playCommand, QStringLiteral("emu %f"));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 namespace kestrel::testing {
 
-inline std::vector<std::string> WordsReadBySh(const std::string& command) {
+inline std::vector<std::string> WordsReadBy(const std::string& shell, const std::string& command) {
     const std::string script = "set -- " + command + "\nprintf '%s\\0' \"$@\"";
-    const std::string call = "sh -c " + ShellQuoted(script);
+    const std::string call = shell + " -c " + ShellQuoted(script);
     std::FILE* pipe = ::popen(call.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
     if (!pipe) return {};
@@ -25,5 +25,7 @@ inline std::vector<std::string> WordsReadBySh(const std::string& command) {
         words.push_back(out.substr(from, nul - from));
     return words;
 }
+
+inline std::vector<std::string> WordsReadBySh(const std::string& command) { return WordsReadBy("sh", command); }
 
 }  // namespace kestrel::testing

@@ -35,20 +35,22 @@ TEST(RecoveryRecord, ADamagedOrStrangeRecordReadsAsNone) {
         {"a copy outside its folder", EncodeRecord({7, "/roms/game.bin", 100, kDigestA, "../elsewhere"})},
         {"a relative working file", EncodeRecord({7, "game.bin", 100, kDigestA, "original.1"})},
         {"a digest that is no digest", EncodeRecord({7, "/roms/game.bin", 100, "xyz", "original.1"})},
-        {"the list of writes instead", EncodeWrittenDigests({kDigestA})},
+        {"the list of writes instead", EncodeLastWrites({{kDigestA}, std::nullopt})},
     };
     for (const Case& c : cases) EXPECT_FALSE(DecodeRecord(c.text).has_value()) << c.what;
 }
 
 TEST(RecoveryRecord, LastWritesComeBackAndDamageReadsAsNone) {
-    for (const std::vector<std::string>& digests :
-         {std::vector<std::string>{}, {kDigestA}, {kDigestA, kDigestB}}) {
-        EXPECT_EQ(DecodeWrittenDigests(EncodeWrittenDigests(digests)), digests);
-    }
-    const std::string good = EncodeWrittenDigests({kDigestA, kDigestB});
-    EXPECT_FALSE(DecodeWrittenDigests(good.substr(0, good.size() - 5)).has_value());
-    EXPECT_FALSE(DecodeWrittenDigests("").has_value());
-    EXPECT_FALSE(DecodeWrittenDigests(EncodeRecord({7, "/g", 1, kDigestA, "original.1"})).has_value());
+    const WriteUnderWay underWay{kDigestB, 16777217, 300, 2049, 131077, 1700000000123456789};
+    const LastWrites lists[] = {
+        {{}, std::nullopt}, {{kDigestA}, std::nullopt}, {{kDigestA, kDigestB}, std::nullopt},
+        {{kDigestA}, underWay}, {{}, underWay},
+    };
+    for (const LastWrites& writes : lists) EXPECT_EQ(DecodeLastWrites(EncodeLastWrites(writes)), writes);
+    const std::string good = EncodeLastWrites({{kDigestA, kDigestB}, underWay});
+    EXPECT_FALSE(DecodeLastWrites(good.substr(0, good.size() - 5)).has_value());
+    EXPECT_FALSE(DecodeLastWrites("").has_value());
+    EXPECT_FALSE(DecodeLastWrites(EncodeRecord({7, "/g", 1, kDigestA, "original.1"})).has_value());
 }
 
 TEST(RecoveryRecord, CarriesTheFilesIdentityAndWhenItsOriginalWasTaken) {

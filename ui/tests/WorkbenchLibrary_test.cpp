@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -161,8 +162,9 @@ TEST_F(WorkbenchLibraryTest, RenameTakesTheTypedNameAndACancelledBoxKeepsTheOld)
     struct Case {
         const char* answer;
         bool renamed;
+        bool refused;  // told that a name of blanks is none
     };
-    const Case cases[] = {{"Boss glitch", true}, {"", false}};
+    const Case cases[] = {{"Boss glitch", true, false}, {"", false, false}, {" \t  ", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         std::filesystem::remove_all(folder());
@@ -179,6 +181,10 @@ TEST_F(WorkbenchLibraryTest, RenameTakesTheTypedNameAndACancelledBoxKeepsTheOld)
         EXPECT_EQ(rows(), QStringList{QString::fromStdString(expected)});
         ASSERT_FALSE(platform.questions.empty());
         EXPECT_EQ(platform.questions.back().defaultText, before);
+        const bool told = !platform.messages.empty() &&
+                          platform.messages.back().text.find("needs a name") != std::string::npos;
+        EXPECT_EQ(told, c.refused);
+        platform.messages.clear();
         mainWindow.reset();
     }
 }
@@ -327,6 +333,20 @@ TEST_F(PatchExchangeTest, ExportWritesThePatchOfTheChangesInTheFormatOfItsName) 
         EXPECT_EQ(patch::ApplyPatch(patch, base).image, corrupted);
     }
     EXPECT_EQ(fileBytes(), corrupted);
+}
+
+TEST_F(PatchExchangeTest, ThePatchesFolderIsMadePrivateAsTheLibrarysOwnIs) {
+    const std::string patches = StateFolderPath() + "/patches";
+    std::filesystem::remove_all(patches);
+    const mode_t savedMask = ::umask(022);  // a mask that leaves new folders open to all
+    openWindow(countingBytes(64));
+    openWorkbench();
+    pickToWrite("");  // the dialog cancelled: the folder is there for it all the same
+    bar().exportPatchButton->click();
+    ::umask(savedMask);
+    EXPECT_EQ(suggested, patches + "/GAME.SMC.kestrel.bps");
+    ASSERT_TRUE(std::filesystem::is_directory(patches));
+    EXPECT_EQ(std::filesystem::status(patches).permissions(), std::filesystem::perms::owner_all);
 }
 
 TEST_F(PatchExchangeTest, ExportTakesTheSelectedRowsOnlyAndTheRunsCommandOnlyWithAllTheChanges) {

@@ -15,6 +15,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
+#include "FifoRescue.h"
 #include "ImageSha256.h"
 #include "LimitedField.h"
 #include "MainWindowFixture.h"
@@ -336,6 +339,23 @@ TEST_F(WorkbenchTest, TheCommandAndTheSwitchComeBackInTheNextWorkbench) {
     EXPECT_TRUE(next.playAfterEveryRunSwitch->isChecked());
     EXPECT_EQ(next.playOutcomeLabel->text(), "Not played yet.");
     EXPECT_EQ(next.windowTitle(), "Kestrel Workbench");
+}
+
+TEST_F(WorkbenchTest, F2OpensTheWorkbenchAtOnceWithAFifoWhereItsSettingsFileShouldBe) {
+    const std::string fifo = WorkbenchSettingsPath().toStdString();
+    std::filesystem::create_directories(std::filesystem::path(fifo).parent_path());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: an open by name would wait for one
+    FifoRescue rescue(fifo);
+    openWindow(searchInput());
+    WorkbenchWindow& workbench = openWorkbench();
+    EXPECT_EQ(workbench.playCommandField->text(), "");
+    EXPECT_FALSE(workbench.playAfterEveryRunSwitch->isChecked());
+    setPlayCommand(workbench, "emu %f", true);
+    EXPECT_EQ(workbench.playCommandField->text(), "emu %f");
+    EXPECT_FALSE(rescue.rescued()) << "Kestrel waited on the FIFO";
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "nothing is written in its place";
+    EXPECT_TRUE(platform.messages.empty());
+    std::filesystem::remove(fifo);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "BpsPatch.h"
 #include "ChangesPanel.h"
 #include "DurableFile.h"
+#include "Failure.h"
 #include "HandlerNames.h"
 #include "IpsPatch.h"
 #include "PatchExchange.h"
@@ -84,8 +85,12 @@ void PatchExchangeBar::exportImage(const std::vector<std::uint8_t>& target, cons
                                    const std::string& fileName, const std::string& what) {
     const std::string workingFile = workbench_.session.image.workingFilePath();
     const std::string suggested = DefaultExportPath(MakeStateFolder(), workingFile, fileName);
-    std::error_code ignored;  // without the folder the dialog starts elsewhere
-    std::filesystem::create_directory(std::filesystem::path(suggested).parent_path(), ignored);
+    try {
+        // Private, as the library's own folders are.
+        MakePrivateFolder(std::filesystem::path(suggested).parent_path().string());
+    } catch (const Failure&) {
+        // Without the folder the dialog starts elsewhere.
+    }
     const std::string path = chooseFileToWrite("Export patch", suggested);
     if (path.empty()) return;
     const std::optional<patch::PatchFormat> format = patch::WrittenFormatNamed(path);
