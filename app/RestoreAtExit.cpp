@@ -32,7 +32,7 @@ void PutOriginalBackAtExit(Session& session) noexcept {
     try {
         // The process may be ending in the middle of a handler.
         session.image.slot.close();
-        session.image.WriteBaseImage();
+        session.image.WriteBaseImage(WorkingImage::LongerFile::Keep);
         EndRecovery(session);
     } catch (...) {
         // The recovery copy stays, and the next start finds it.

@@ -93,7 +93,7 @@ void WriteSettingsFile(const SettingsRecord& settings, const std::string& path) 
 void UnloadMainWindow(MainWindow& mainWindow, const std::string& settingsPath) {
     mainWindow.trap(handlerName::unloadMainWindow, [&] {
         emit mainWindow.workingFileWriting();
-        mainWindow.session.image.WriteBaseImage();
+        mainWindow.session.image.WriteBaseImage(WorkingImage::LongerFile::Keep);
         EndRecovery(mainWindow.session);
         mainWindow.matches.ShrinkToOne();
         WriteSettingsFile(mainWindow.currentSettings(), settingsPath);

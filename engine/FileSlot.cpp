@@ -59,6 +59,11 @@ void FileSlot::writeFromStart(const std::uint8_t* from, std::size_t count) {
     if (!WriteAll(fd_, from, static_cast<std::int64_t>(count), 0)) throw Failure::fromErrno(errno);
 }
 
+void FileSlot::setLength(std::int64_t length) {
+    if (!isOpen()) throw Failure(Failure::FileError, "Bad file name or number");
+    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) throw Failure::fromErrno(errno);
+}
+
 void deleteFileIfPresent(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw Failure::fromErrno(errno);
 }

@@ -30,6 +30,9 @@ public:
     // Reads up to count bytes; returns how many the file held.
     std::size_t readUpTo(std::uint8_t* into, std::size_t count);
     void writeFromStart(const std::uint8_t* from, std::size_t count);
+    // Makes the file length bytes long: a longer one loses its bytes past
+    // length. Opens themselves never shorten a file; only this does.
+    void setLength(std::int64_t length);
     // Waits until what was written is on the disk, not just in the cache.
     void sync();
 

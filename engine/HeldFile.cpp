@@ -33,6 +33,12 @@ void HeldFile::release() noexcept {
     fd_ = -1;
 }
 
+std::int64_t HeldFile::size() const noexcept {
+    struct stat file {};
+    if (fd_ < 0 || ::fstat(fd_, &file) != 0) return -1;
+    return static_cast<std::int64_t>(file.st_size);
+}
+
 HeldFile::PathNames HeldFile::whatPathNames(const std::string& path) const {
     struct stat entry {};
     // A name that cannot be looked at (a folder on the way gone, no search

@@ -4,6 +4,7 @@
 // new open of the path: by then the path may name something else (a link put
 // in its place, a file another program saved by renaming, a folder), and the
 // user's bytes must not land in it.
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 
@@ -29,6 +30,9 @@ public:
     void release() noexcept;
     bool held() const noexcept { return fd_ >= 0; }
     int descriptor() const noexcept { return fd_; }
+    // The held file's size now, whoever changed it; -1 when nothing is held
+    // or the size cannot be known.
+    std::int64_t size() const noexcept;
 
     // Looks at path without following a link. A path that was a link at the
     // load (the user chose one) still names the held file while it is that

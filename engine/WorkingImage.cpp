@@ -1,8 +1,8 @@
 #include "WorkingImage.h"
 
 #include <algorithm>
-
 #include <limits>
+#include <sys/stat.h>
 
 #include "ImageMemory.h"
 
@@ -53,18 +53,21 @@ ByteImage& WorkingImage::RefillWorkCopy() {
     return WorkCopy;
 }
 
-void WorkingImage::OpenHeldFile() {
+bool WorkingImage::OpenHeldFile(MissingFile missing) {
     if (slot.isOpen()) throw Failure::fileAlreadyOpen();
     const std::string path = workingFilePath();
     if (!heldFile.held()) {
+        struct stat entry {};
+        if (missing == MissingFile::LeaveMissing && ::lstat(path.c_str(), &entry) != 0) return false;
         slot.open(path);
         heldFile.hold(slot.descriptor(), path);
-        return;
+        return true;
     }
     switch (heldFile.whatPathNames(path)) {
     case HeldFile::PathNames::HeldFile:
         break;
     case HeldFile::PathNames::Nothing:
+        if (missing == MissingFile::LeaveMissing) return false;
         heldFileHoldsBaseImage = false;
         heldFile.holdNewFileAt(path);
         break;
@@ -73,14 +76,29 @@ void WorkingImage::OpenHeldFile() {
         throw Failure(Failure::FileError, FileReplacedDescription);
     }
     slot.openDuplicate(heldFile.descriptor());
+    return true;
 }
 
-void WorkingImage::WriteBaseImage() {
-    if (observer) observer->WorkingFileWriting(*this, RomImage.data(), RomImage.bytes().size());
+void WorkingImage::CutToImageSize(std::size_t imageSize) {
+    // Through the slot, which holds the file the path was just found to
+    // name: never a file put in its place.
+    slot.setLength(static_cast<std::int64_t>(imageSize));
+}
+
+void WorkingImage::WriteBaseImage(LongerFile longer) {
+    const std::size_t size = RomImage.bytes().size();
+    if (observer) observer->WorkingFileWriting(*this, RomImage.data(), size);
+    OpenHeldFile(MissingFile::MakeAnew);
+    if (longer == LongerFile::Keep && slot.length() > static_cast<std::int64_t>(size)) {
+        // What someone appended is theirs; the original goes to the rescue
+        // copy instead, with the message that the file holds other bytes.
+        slot.close();
+        throw Failure(Failure::FileError, FileLengthenedDescription);
+    }
     // A write that fails half-way over a file holding the base image leaves
     // it holding the base image: the bytes written are the ones it had.
-    OpenHeldFile();
-    slot.writeFromStart(RomImage.data(), RomImage.bytes().size());
+    slot.writeFromStart(RomImage.data(), size);
+    CutToImageSize(size);
     slot.sync();
     slot.close();
     heldFileHoldsBaseImage = true;
@@ -89,31 +107,47 @@ void WorkingImage::WriteBaseImage() {
 
 void WorkingImage::WriteWorkCopy(ByteImage& workCopy) {
     if (observer) observer->WorkingFileWriting(*this, workCopy.data(), workCopy.bytes().size());
-    OpenHeldFile();
+    OpenHeldFile(MissingFile::MakeAnew);
     heldFileHoldsBaseImage = false;  // even a write that fails half-way may have changed it
     slot.writeFromStart(workCopy.data(), workCopy.bytes().size());
+    CutToImageSize(workCopy.bytes().size());
     slot.close();
     if (observer) observer->WorkingFileWritten(*this);
     workCopy.bytes().resize(2);
 }
 
-void WorkingImage::ReadWorkingFile(std::vector<std::uint8_t>& present) {
+std::optional<std::string> WorkingImage::ReadWorkingFile(std::vector<std::uint8_t>& present) {
     present.resize(RomImage.bytes().size());
-    OpenHeldFile();
-    slot.readFromStart(present.data(), present.size());
+    if (!OpenHeldFile(MissingFile::LeaveMissing)) return WorkingFileGoneText(workingFilePath());
+    const std::size_t held = slot.readUpTo(present.data(), present.size());
     slot.close();
+    if (held < present.size()) return WorkingFileCutShortText(workingFilePath(), held, present.size());
+    return std::nullopt;
 }
 
-void WorkingImage::ReloadBaseImage() {
-    // Read aside first: a working file cut short since the load fails the
-    // read, and the base image must then still be whole for the rescue copy.
+std::optional<std::string> WorkingImage::ReloadBaseImage() {
+    // Read aside first: the base image must stay whole, for the rescue copy
+    // and the close, when the file cannot be read whole.
     // The aside is the runs' room, which holds nothing between runs.
     std::vector<std::uint8_t>& present = WorkCopy.bytes();
     ReserveImageRoom(present, RomImage.bytes().size());
-    ReadWorkingFile(present);
+    if (std::optional<std::string> refusal = ReadWorkingFile(present)) {
+        present.resize(2);
+        return refusal;
+    }
     ChangeBaseImage([&](ByteImage& rom) { std::copy(present.begin(), present.end(), rom.bytes().begin()); });
     present.resize(2);
     heldFileHoldsBaseImage = true;
+    return std::nullopt;
+}
+
+std::string WorkingFileGoneText(const std::string& path) {
+    return "The working file \"" + path + "\" is gone; Refresh writes the original there again.";
+}
+
+std::string WorkingFileCutShortText(const std::string& path, std::size_t held, std::size_t whole) {
+    return "The working file \"" + path + "\" holds " + std::to_string(held) + " bytes, fewer than the original's " +
+           std::to_string(whole) + "; Refresh writes the original over it again.";
 }
 
 }  // namespace kestrel

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
@@ -387,6 +388,42 @@ TEST_F(SettingsTest, ACloseThatCannotRestoreTheFileSaysItStillHoldsTheRunsBytes)
     EXPECT_EQ(platform.messages[0].title, "Small Oops!");
     EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
     EXPECT_EQ(platform.exitCode, 1);
+}
+
+TEST_F(SettingsTest, ACloseFindingBytesAppendedLeavesThemAndSaysTheFileStillHoldsOtherBytes) {
+    const auto rom = countingBytes(256);
+    const std::vector<std::uint8_t> appended(40, 0xEE);  // as a play command that appends would
+    loadWithSettings(rom);
+    mainWindow->endField->setText("FF");
+    mainWindow->findValueField->setText("5396");  // 14 15 at address 20
+    mainWindow->corruptAction->trigger();
+    std::vector<std::uint8_t> held = readBytes(workingFile);
+    ASSERT_NE(held, rom);
+    std::ofstream(workingFile, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(appended.data()), static_cast<std::streamsize>(appended.size()));
+    held.insert(held.end(), appended.begin(), appended.end());
+    mainWindow->close();
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "A \"File lengthened while Kestrel had it open\" error has occured in \"Form_Unload\".\r\n\r\n"
+              "The file \"" + workingFile + "\" still holds other bytes; the original is saved as \"" +
+                  dir.file("GAME .SMC") + "\".");
+    EXPECT_EQ(platform.messages[0].title, "Small Oops!");
+    EXPECT_EQ(readBytes(workingFile), held) << "the close cut what it never wrote";
+    EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
+    EXPECT_EQ(platform.exitCode, 1);
+}
+
+TEST_F(SettingsTest, AfterRefreshCutBytesAppendedTheCloseRestoresTheFileQuietly) {
+    const auto rom = countingBytes(256);
+    loadWithSettings(rom);
+    std::ofstream(workingFile, std::ios::binary | std::ios::app) << "appended";
+    mainWindow->refreshAction->trigger();
+    mainWindow->close();
+    EXPECT_TRUE(platform.messages.empty()) << platform.messages.front().text;
+    EXPECT_EQ(readBytes(workingFile), rom);
+    EXPECT_EQ(platform.exitCode, 0);
 }
 
 TEST_F(SettingsTest, ASavedHexEditSurvivesARunAndTheClose) {

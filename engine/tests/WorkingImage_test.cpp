@@ -1,7 +1,9 @@
 #include "WorkingImage.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
@@ -103,34 +105,83 @@ TEST_F(WorkingImageTest, ReadingTheWorkingFileTakesWhatTheLastTransferLeftThereA
     writeBytes(dir.file("r.bin"), {1, 2, 3, 4});
     image.LoadBaseImage();
     std::vector<std::uint8_t> present{9};
-    image.ReadWorkingFile(present);
+    ASSERT_EQ(image.ReadWorkingFile(present), std::nullopt);
     EXPECT_EQ(present, (std::vector<std::uint8_t>{1, 2, 3, 4}));
 
     ByteImage& run = image.RefillWorkCopy();
     run(2) = 0xAA;
     image.WriteWorkCopy(run);
-    image.ReadWorkingFile(present);
+    ASSERT_EQ(image.ReadWorkingFile(present), std::nullopt);
     EXPECT_EQ(present, (std::vector<std::uint8_t>{1, 0xAA, 3, 4}));
     EXPECT_EQ(image.RomImage.bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4})) << "the base image stays";
     EXPECT_FALSE(image.heldFileHoldsBaseImage);
 
     writeBytes(dir.file("r.bin"), {5, 6});  // cut short by another program
-    EXPECT_THROW(image.ReadWorkingFile(present), Failure);
+    EXPECT_NE(image.ReadWorkingFile(present), std::nullopt);
     EXPECT_EQ(image.RomImage.bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 
-TEST_F(WorkingImageTest, ReloadOfAFileCutShortFailsAndKeepsTheBaseImageWhole) {
-    name("r.bin");
-    writeBytes(dir.file("r.bin"), {1, 2, 3, 4, 5, 6});
-    image.LoadBaseImage();
-    writeBytes(dir.file("r.bin"), {0xEE, 0xEE});  // cut short by another program
-    try {
-        image.ReloadBaseImage();
-        FAIL() << "a short read was taken as the whole image";
-    } catch (const Failure& f) {
-        EXPECT_EQ(f.description(), "Input past end of file");
+// Reads of the working file: the Workbench's, and "Save"'s, which adopts
+// what it read as the base image.
+const struct {
+    const char* name;
+    std::optional<std::string> (*read)(WorkingImage& image, std::vector<std::uint8_t>& present);
+} Reads[] = {
+    {"a read", [](WorkingImage& image, std::vector<std::uint8_t>& present) { return image.ReadWorkingFile(present); }},
+    {"Save", [](WorkingImage& image, std::vector<std::uint8_t>&) { return image.ReloadBaseImage(); }},
+};
+
+TEST_F(WorkingImageTest, AReadOfAFileCutShortOrGoneIsRefusedInOneLineAndMakesNoFile) {
+    const std::vector<std::uint8_t> original(1024, 0x5A);
+    const std::string path = dir.file("GAME.SMC");
+    const std::string cutShort = "The working file \"" + path +
+                                 "\" holds 100 bytes, fewer than the original's 1024; Refresh writes the original "
+                                 "over it again.";
+    const std::string emptied = "The working file \"" + path +
+                                "\" holds 0 bytes, fewer than the original's 1024; Refresh writes the original over "
+                                "it again.";
+    const std::string gone = "The working file \"" + path + "\" is gone; Refresh writes the original there again.";
+    const struct {
+        const char* what;
+        void (*change)(const std::string& path);
+        const std::string& refusal;
+    } changes[] = {
+        {"cut to 100 bytes", [](const std::string& at) { std::filesystem::resize_file(at, 100); }, cutShort},
+        {"emptied", [](const std::string& at) { std::filesystem::resize_file(at, 0); }, emptied},
+        {"removed", [](const std::string& at) { std::filesystem::remove(at); }, gone},
+    };
+    for (const auto& c : changes) {
+        for (const auto& r : Reads) {
+            const std::string at = std::string(c.what) + ", then " + r.name;
+            WorkingImage loaded;
+            const ChosenPath chosen = SplitChosenPath(dir.path().string(), "GAME.SMC");
+            loaded.FileStem = chosen.FileStem;
+            loaded.FileTail = chosen.FileTail;
+            writeBytes(path, original);
+            loaded.LoadBaseImage();
+            ByteImage& run = loaded.RefillWorkCopy();
+            run(1) = 0x11;
+            loaded.WriteWorkCopy(run);
+            c.change(path);
+            const std::uintmax_t sizeLeft = std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0;
+
+            std::vector<std::uint8_t> present;
+            EXPECT_EQ(r.read(loaded, present), c.refusal) << at;
+            EXPECT_EQ(loaded.RomImage.bytes(), original) << at << ": the base image stays whole";
+            EXPECT_FALSE(loaded.slot.isOpen()) << at;
+            if (&c.refusal == &gone) {
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path))) << at << ": a read made it";
+            } else {
+                EXPECT_EQ(std::filesystem::file_size(path), sizeLeft) << at;
+            }
+
+            // Refresh puts the original back whole, and the same read takes it.
+            loaded.WriteBaseImage();
+            EXPECT_EQ(r.read(loaded, present), std::nullopt) << at;
+            EXPECT_EQ(readBytes(path), original) << at;
+            std::filesystem::remove(path);
+        }
     }
-    EXPECT_EQ(image.RomImage.bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(WorkingImageTest, OpeningABusySlotIsCode55) {
@@ -165,15 +216,6 @@ TEST_F(WorkingImageTest, FileFaultsCarryTheSystemsWords) {
     EXPECT_FALSE(image.slot.isOpen());
 }
 
-TEST_F(WorkingImageTest, WritesNeverShortenALongerFile) {
-    name("long.bin");
-    writeBytes(dir.file("long.bin"), {1, 2, 3, 4, 5});
-    image.LoadBaseImage();
-    image.RomImage.bytes().resize(3);  // stands for a rescue target longer than the image
-    image.WriteBaseImage();
-    EXPECT_EQ(readBytes(dir.file("long.bin")).size(), 5u);
-}
-
 TEST_F(WorkingImageTest, RescueCopyHasBlankBeforeTail) {
     name("GAME.SMC");
     EXPECT_EQ(image.rescueCopyPath(), dir.file("GAME .SMC"));
@@ -200,14 +242,94 @@ struct LoadedFile {
 const struct {
     const char* name;
     void (*write)(WorkingImage& image);
+    Bytes written;  // over the original {1, 2, 3, 4, 5}
 } Writes[] = {
     {"a run's write",
      [](WorkingImage& image) {
          ByteImage copy({9, 9, 9, 9, 9});
          image.WriteWorkCopy(copy);
-     }},
-    {"the base image written back", [](WorkingImage& image) { image.WriteBaseImage(); }},
+     },
+     {9, 9, 9, 9, 9}},
+    {"the base image written back", [](WorkingImage& image) { image.WriteBaseImage(); }, {1, 2, 3, 4, 5}},
 };
+
+// Bytes another program adds behind the working file while Kestrel has it.
+void Append(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(WorkingImageTest, EveryWriteOfTheWholeImageLeavesTheFileExactlyItsSize) {
+    const Bytes original = {1, 2, 3, 4, 5};
+    const struct {
+        const char* what;
+        void (*change)(const std::string& path);
+    } changes[] = {
+        {"left alone", [](const std::string&) {}},
+        {"lengthened by 3 bytes", [](const std::string& path) { Append(path, {0xEE, 0xEE, 0xEE}); }},
+        {"lengthened by 64 KiB", [](const std::string& path) { Append(path, Bytes(65536, 0xEE)); }},
+        {"cut to 2 bytes", [](const std::string& path) { fs::resize_file(path, 2); }},
+    };
+    for (const auto& c : changes) {
+        for (const auto& w : Writes) {
+            const std::string at = std::string(c.what) + ", then " + w.name;
+            LoadedFile loaded(original);
+            c.change(loaded.path);
+            w.write(loaded.image);
+            EXPECT_EQ(readBytes(loaded.path), w.written) << at;
+            EXPECT_EQ(loaded.image.heldFile.size(), 5) << at << ": the held file is the one cut";
+            EXPECT_FALSE(loaded.image.slot.isOpen()) << at;
+        }
+    }
+}
+
+TEST_F(WorkingImageTest, TheClosesWriteLeavesALengthenedFileAsItIsAndFails) {
+    const Bytes original = {1, 2, 3, 4, 5};
+    const Bytes run = {9, 9, 9, 9, 9};
+    const struct {
+        const char* what;
+        void (*change)(const std::string& path);
+        bool lengthened;
+    } changes[] = {
+        {"left alone", [](const std::string&) {}, false},
+        {"lengthened", [](const std::string& path) { Append(path, {0xEE}); }, true},
+        {"cut short", [](const std::string& path) { fs::resize_file(path, 2); }, false},
+        {"removed", [](const std::string& path) { fs::remove(path); }, false},
+    };
+    for (const auto& c : changes) {
+        LoadedFile loaded(original);
+        ByteImage copy(run);
+        loaded.image.WriteWorkCopy(copy);
+        c.change(loaded.path);
+        const Bytes before = fs::exists(loaded.path) ? readBytes(loaded.path) : Bytes{};
+        std::string failure;
+        try {
+            loaded.image.WriteBaseImage(WorkingImage::LongerFile::Keep);
+        } catch (const Failure& f) {
+            failure = f.description();
+        }
+        EXPECT_FALSE(loaded.image.slot.isOpen()) << c.what;
+        if (c.lengthened) {
+            EXPECT_EQ(failure, FileLengthenedDescription) << c.what;
+            EXPECT_EQ(readBytes(loaded.path), before) << c.what << ": the appended bytes were cut";
+            EXPECT_FALSE(loaded.image.workingFileHoldsBaseImage()) << c.what;
+        } else {
+            EXPECT_EQ(failure, "") << c.what;
+            EXPECT_EQ(readBytes(loaded.path), original) << c.what;
+            EXPECT_TRUE(loaded.image.workingFileHoldsBaseImage()) << c.what;
+        }
+    }
+}
+
+TEST_F(WorkingImageTest, AFileHoldingTheOriginalWithBytesAddedBehindItDoesNotHoldTheOriginal) {
+    const Bytes original = {1, 2, 3, 4, 5};
+    LoadedFile loaded(original);
+    ASSERT_TRUE(loaded.image.workingFileHoldsBaseImage());
+    Append(loaded.path, {0xEE});
+    EXPECT_FALSE(loaded.image.workingFileHoldsBaseImage());
+    loaded.image.WriteBaseImage();  // "Refresh" cuts it back
+    EXPECT_TRUE(loaded.image.workingFileHoldsBaseImage());
+}
 
 TEST_F(WorkingImageTest, APathSwappedUnderKestrelIsNeverWrittenThrough) {
     const Bytes original = {1, 2, 3, 4, 5};

@@ -34,6 +34,8 @@ namespace {
 constexpr Rgb kActiveColour = RGB(255, 255, 0);
 constexpr Rgb kInactiveColour = RGB(200, 100, 100);
 constexpr Rgb kBusyListBack = RGB(50, 60, 100);
+// "Save" refused: the working file cannot be read whole.
+constexpr const char* NotSavedTitle = "Kestrel: Not Saved";
 
 RunFields ReadRunFields(const MainWindow& mainWindow) {
     return {mainWindow.startField->text().toStdString(), mainWindow.endField->text().toStdString(), mainWindow.extraValueField->text().toStdString(),
@@ -95,8 +97,12 @@ void MainWindow::adoptFileContent() {
         corruptMenuButton->showUp();
         if (!keepOriginalAsLoaded()) return;
         runRecorder.BaseImageChanging();
-        session.image.ReloadBaseImage();
+        const std::optional<std::string> refusal = session.image.ReloadBaseImage();
         runRecorder.BaseImageChanged(session.image);
+        if (refusal) {
+            session.platform.showMessage(*refusal, NotSavedTitle, MessageIcon::Warning);
+            return;
+        }
         emit workingFileChanged();
     });
 }

@@ -87,7 +87,11 @@ void ChangesPanel::readChanges() {
     changeMap->setIndex(nullptr);
     index_.reset();
     summaryLabel->clear();
-    session_.image.ReadWorkingFile(working_);
+    if (const std::optional<std::string> refusal = session_.image.ReadWorkingFile(working_)) {
+        // Nothing to list until a write makes the file whole again.
+        summaryLabel->setText(QString::fromStdString(*refusal));
+        return;
+    }
     const std::vector<std::uint8_t>& base = session_.image.RomImage.bytes();
     index_ = std::make_unique<ChangeIndex>(base, working_);
     stale_ = false;

@@ -101,7 +101,10 @@ void LibraryPanel::keep() {
     workbench_.trap(handlerName::keep, [&] {
         Session& session = workbench_.session;
         std::vector<std::uint8_t> working;
-        session.image.ReadWorkingFile(working);
+        if (const std::optional<std::string> refusal = session.image.ReadWorkingFile(working)) {
+            showLibraryTrouble(*refusal);
+            return;
+        }
         const std::vector<std::uint8_t>& base = session.image.RomImage.bytes();
         if (working == base) {
             libraryStatusLabel->setText(QStringLiteral("The working file has no changes to keep."));

@@ -107,7 +107,10 @@ void NarrowingPanel::startNarrowing() {
             }
         }
         std::vector<std::uint8_t> changed;
-        workbench_.session.image.ReadWorkingFile(changed);
+        if (const std::optional<std::string> refusal = workbench_.session.image.ReadWorkingFile(changed)) {
+            narrowingStatusLabel->setText(QString::fromStdString(*refusal));
+            return;
+        }
         const std::vector<std::uint8_t>& base = workbench_.session.image.RomImage.bytes();
         std::vector<std::uint32_t> addresses = ChangeIndex(base, changed).addresses();
         // Checksum fields the fix wrote are no cause of an effect while the fix

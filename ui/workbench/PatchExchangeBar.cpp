@@ -66,7 +66,10 @@ void PatchExchangeBar::exportPatch() {
     workbench_.trap(handlerName::exportPatch, [&] {
         WorkingImage& image = workbench_.session.image;
         std::vector<std::uint8_t> working;
-        image.ReadWorkingFile(working);
+        if (const std::optional<std::string> refusal = image.ReadWorkingFile(working)) {
+            tell(*refusal, true);
+            return;
+        }
         const std::string fileName = ExportFileName(image.workingFilePath(), patch::PatchFormat::Bps);
         const std::vector<std::uint32_t> selected = workbench_.changesPanel->selectedAddresses();
         const ChangeIndex* index = workbench_.changesPanel->index();
