@@ -7,8 +7,8 @@
 
 #include <sys/stat.h>
 
-#include "HostilePatches.h"
 #include "Failure.h"
+#include "LittleMemory.h"
 #include "NonRegularFiles.h"
 #include "RegularFile.h"
 #include "TempDir.h"
@@ -70,7 +70,7 @@ TEST(ReadRegularFile, RefusesAFileLargerThanItsReaderTakesWithoutReadingIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(patch::testing::RefusalInLittleMemory(
+        EXPECT_EQ(testing::RefusalInLittleMemory(
                       [&] { ReadRegularFile(dir.file(c.name), LastLink::Refused, c.mostBytes); }),
                   c.refusal);
     }

@@ -3,16 +3,12 @@
 // the right CRC32s, so that only the size it claims can refuse it: a reader
 // that takes room for the claim first would need gigabytes.
 #include <cstdint>
-#include <functional>
-#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
-#include "ChildProcess.h"
+#include "LittleMemory.h"
 #include "Crc32.h"
 #include "PatchWriting.h"
 
@@ -62,30 +58,6 @@ inline std::vector<std::uint8_t> IpsRunAt(std::uint32_t offset) {
     return patch;
 }
 
-// What step refuses with (the exception's text), run in a child whose
-// address space is too small for the room a hostile claim would take:
-// "allocated before refusing" when it tried, "done" when nothing refused.
-inline std::string RefusalInLittleMemory(const std::function<void()>& step) {
-    const auto refusal = [&] {
-        try {
-            step();
-            return std::string("done");
-        } catch (const std::bad_alloc&) {
-            return std::string("allocated before refusing");
-        } catch (const std::exception& refusal) {
-            return std::string(refusal.what());
-        }
-    };
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer reserves far more address space than the limit allows.
-    return refusal();
-#else
-    return kestrel::testing::RunInChildProcess([&] {
-        const rlimit limit{256u << 20, 256u << 20};
-        ::setrlimit(RLIMIT_AS, &limit);
-        return refusal();
-    });
-#endif
-}
+using kestrel::testing::RefusalInLittleMemory;
 
 }  // namespace kestrel::patch::testing
