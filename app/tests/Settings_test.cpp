@@ -68,6 +68,14 @@ protected:
             }
         return checked;
     }
+
+    // The close's one message when it cannot put the original back: the
+    // failure, then where the original went instead.
+    std::string closeFailureText(const char* failure) const {
+        return std::string("A \"") + failure + "\" error has occured in \"Form_Unload\".\r\n\r\n" +
+               "The file \"" + workingFile + "\" still holds other bytes; the original is saved as \"" +
+               dir.file("GAME .SMC") + "\".";
+    }
 };
 
 TEST_F(SettingsTest, FirstStartCreatesAnEmptyFileAndShowsTheDefaults) {
@@ -381,10 +389,7 @@ TEST_F(SettingsTest, ACloseThatCannotRestoreTheFileSaysItStillHoldsTheRunsBytes)
     mainWindow->close();
 
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text,
-              "A \"File replaced while Kestrel had it open\" error has occured in \"Form_Unload\".\r\n\r\n"
-              "The file \"" + workingFile + "\" still holds other bytes; the original is saved as \"" +
-                  dir.file("GAME .SMC") + "\".");
+    EXPECT_EQ(platform.messages[0].text, closeFailureText("File replaced while Kestrel had it open"));
     EXPECT_EQ(platform.messages[0].title, "Small Oops!");
     EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);
     EXPECT_EQ(platform.exitCode, 1);
@@ -405,10 +410,7 @@ TEST_F(SettingsTest, ACloseFindingBytesAppendedLeavesThemAndSaysTheFileStillHold
     mainWindow->close();
 
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text,
-              "A \"File lengthened while Kestrel had it open\" error has occured in \"Form_Unload\".\r\n\r\n"
-              "The file \"" + workingFile + "\" still holds other bytes; the original is saved as \"" +
-                  dir.file("GAME .SMC") + "\".");
+    EXPECT_EQ(platform.messages[0].text, closeFailureText("File lengthened while Kestrel had it open"));
     EXPECT_EQ(platform.messages[0].title, "Small Oops!");
     EXPECT_EQ(readBytes(workingFile), held) << "the close cut what it never wrote";
     EXPECT_EQ(readBytes(dir.file("GAME .SMC")), rom);

@@ -41,6 +41,13 @@ private:
     }
 };
 
+// The working image of dir's game.bin, told to observer.
+void ObserveGameBin(WorkingImage& image, NotingObserver& observer, const testing::TempDir& dir) {
+    image.FileStem = dir.file("game");
+    image.FileTail = ".bin";
+    image.observer = &observer;
+}
+
 TEST(WorkingImageObserver, HearsOfEveryChangeBeforeTheFileOrTheImageIsTouchedAndOfEachWriteEnded) {
     testing::TempDir dir;
     const Bytes original{1, 2, 3, 4};
@@ -48,9 +55,7 @@ TEST(WorkingImageObserver, HearsOfEveryChangeBeforeTheFileOrTheImageIsTouchedAnd
     writeBytes(dir.file("game.bin"), original);
     NotingObserver observer;
     WorkingImage image;
-    image.FileStem = dir.file("game");
-    image.FileTail = ".bin";
-    image.observer = &observer;
+    ObserveGameBin(image, observer, dir);
 
     image.LoadBaseImage();
     ByteImage workCopy(run);
@@ -92,9 +97,7 @@ TEST(WorkingImageObserver, NeverHearsThatAFailedWriteEnded) {
     writeBytes(dir.file("game.bin"), {1, 2, 3, 4});
     NotingObserver observer;
     WorkingImage image;
-    image.FileStem = dir.file("game");
-    image.FileTail = ".bin";
-    image.observer = &observer;
+    ObserveGameBin(image, observer, dir);
     image.LoadBaseImage();
     // Another file now stands at the working file's name: the write fails.
     std::filesystem::remove(dir.file("game.bin"));
